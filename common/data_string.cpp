@@ -1,0 +1,116 @@
+#include "common/data_string.h"
+
+namespace veska {
+
+QByteArray quoted(QByteArrayView value)
+{
+    QByteArray out;
+    out.reserve(value.size() + 2);
+    out += '"';
+    out += value;
+    out += '"';
+    return out;
+}
+
+QByteArray gaugeField(const std::array<QByteArray, kGaugeChannels> &uvwxyzt)
+{
+    QByteArray out;
+    out.reserve(64);
+    out += '"';
+    for (int i = 0; i < kGaugeChannels; ++i) {
+        out += kGaugeLetters[i];
+        out += uvwxyzt[i];
+    }
+    out += '"';
+    return out;
+}
+
+QByteArray lightField(const std::array<QByteArray, kLightChannels> &values)
+{
+    QByteArray out;
+    out.reserve(80);
+    out += '"';
+    for (int k = 0; k < kLightChannels; ++k) {
+        out += lightLetter(k);
+        out += values[k];
+    }
+    out += '"';
+    return out;
+}
+
+QByteArray composeDataString(QByteArrayView gauge, QByteArrayView lights, QByteArrayView field3,
+                             QByteArrayView field4, QByteArrayView field5, QByteArrayView endTag)
+{
+    QByteArray out;
+    out.reserve(16 + gauge.size() + lights.size() + field3.size() + field4.size() + field5.size());
+    out += "BX;";
+    out += gauge;
+    out += ';';
+    out += lights;
+    out += ';';
+    out += field3;
+    out += ';';
+    out += field4;
+    out += ';';
+    out += field5;
+    out += ';';
+    out += endTag;
+    return out;
+}
+
+QList<QByteArray> splitFields(QByteArrayView input)
+{
+    const qsizetype nul = input.indexOf('\0');
+    const QByteArrayView text = nul < 0 ? input : input.first(nul);
+    const qsizetype n = text.size();
+    auto isBlank = [](char c) { return c >= 1 && c <= 32; };
+
+    QList<QByteArray> fields;
+    qsizetype i = 0;
+    while (i < n && isBlank(text[i]))
+        ++i;
+    while (i < n) {
+        QByteArray field;
+        if (text[i] == '"') {
+            const qsizetype open = ++i;
+            bool closed = false;
+            while (i < n) {
+                if (text[i] == '"') {
+                    if (i + 1 < n && text[i + 1] == '"') {
+                        field += '"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                field += text[i++];
+            }
+            // An unclosed quote takes the rest of the text but its last byte.
+            if (!closed) {
+                field = text.sliced(open).toByteArray();
+                field.chop(1);
+                field.replace("\"\"", "\"");
+            }
+        } else {
+            const qsizetype start = i;
+            while (i < n && !isBlank(text[i]) && text[i] != ';')
+                ++i;
+            field = text.sliced(start, i - start).toByteArray();
+        }
+        fields.append(field);
+        while (i < n && isBlank(text[i]))
+            ++i;
+        if (i < n && text[i] == ';') {
+            if (i == n - 1)
+                fields.append(QByteArray());
+            ++i;
+            while (i < n && isBlank(text[i]))
+                ++i;
+        }
+    }
+    return fields;
+}
+
+} // namespace veska

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace veska::test {
+
+// A pseudo-terminal standing in for a board behind a serial port: the
+// program under test opens slavePath(), the test reads what it wrote.
+class Pty
+{
+public:
+    Pty();
+    ~Pty();
+    Pty(const Pty &) = delete;
+    Pty &operator=(const Pty &) = delete;
+
+    bool isValid() const { return master_ >= 0; }
+    QString slavePath() const { return slavePath_; }
+    // Everything written to the slave side so far that has not been taken yet.
+    QByteArray readAvailable();
+    // Reads until at least n bytes have come or the time-out has passed.
+    QByteArray readAtLeast(qsizetype n, int timeoutMs = 3000);
+
+private:
+    int master_ = -1;
+    int slave_ = -1;   // kept open so the master never sees a hang-up
+    QString slavePath_;
+};
+
+} // namespace veska::test

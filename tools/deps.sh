@@ -1,0 +1,15 @@
+# Installs what the build and the tests need, when something is missing.
+# Sourced by ./test and ./run; quiet when everything is there.
+veska_packages=(cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libgl-dev
+  libbenchmark-dev clang libclang-rt-14-dev fonts-dejavu-core xvfb xauth)
+veska_missing=()
+for p in "${veska_packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || veska_missing+=("$p")
+done
+if [ ${#veska_missing[@]} -gt 0 ]; then
+  echo "Installing: ${veska_missing[*]}"
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update -qq >/dev/null
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${veska_missing[@]}" >/dev/null
+fi
+unset veska_packages veska_missing p
