@@ -246,9 +246,9 @@ QWidget *PluginWindow::buildLightsPage()
     for (int c = 0; c < 4; ++c) {
         QFrame *column = group(frame, QStringLiteral("GroupBox%1").arg(4 + c),
                                {8 + 195 * c, 4, 193, 230});
-        caption(column, QStringLiteral("port()"), {4, 4, 36, 16});
-        caption(column, QStringLiteral("designation"), {42, 4, 96, 16});
-        caption(column, QStringLiteral("Status (0,1)"), {128, 4, 64, 16});
+        label(column, QStringLiteral("port()"), {4, 4, 36, 16});
+        label(column, QStringLiteral("designation"), {42, 4, 80, 16});
+        label(column, QStringLiteral("Status (0,1)"), {126, 4, 66, 16});
         for (int r = 0; r < 8; ++r) {
             const int k = 8 * c + r;
             const int y = 26 + 24 * r;
@@ -286,14 +286,14 @@ QWidget *PluginWindow::buildGaugesPage()
     QFrame *frame = group(page, QStringLiteral("Panel2"), {8, 8, 385, 241});
     group(page, QStringLiteral("Panel3"), {401, 8, 388, 241});
 
-    caption(frame, QStringLiteral("Port ()"), {6, 22, 36, 16});
-    caption(frame, QStringLiteral("Bezeichnung"), {42, 22, 104, 16});
-    QLabel *servo = caption(frame, QStringLiteral("Servostellwerte"), {150, 4, 136, 16});
+    label(frame, QStringLiteral("Port ()"), {6, 22, 36, 16});
+    label(frame, QStringLiteral("Bezeichnung"), {42, 22, 104, 16});
+    QLabel *servo = label(frame, QStringLiteral("Servostellwerte"), {150, 4, 136, 16});
     servo->setAlignment(Qt::AlignHCenter);
-    caption(frame, QStringLiteral("aktuell"), {150, 22, 48, 16});
-    caption(frame, QStringLiteral("minimal"), {200, 22, 44, 16});
-    caption(frame, QStringLiteral("maximal"), {244, 22, 44, 16});
-    QLabel *fullScale = caption(frame, QStringLiteral("maximaler Anzeigewert"), {292, 4, 90, 34});
+    label(frame, QStringLiteral("aktuell"), {150, 22, 48, 16});
+    label(frame, QStringLiteral("minimal"), {200, 22, 44, 16});
+    label(frame, QStringLiteral("maximal"), {245, 22, 52, 16});
+    QLabel *fullScale = label(frame, QStringLiteral("maximaler Anzeigewert"), {298, 4, 84, 34});
     fullScale->setWordWrap(true);
     fullScale->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
 
