@@ -2,6 +2,8 @@
 #include "sender_fixture.h"
 
 #include <QApplication>
+#include <QThread>
+#include <sys/socket.h>
 
 using namespace veska;
 using namespace veska::test;
@@ -35,6 +37,7 @@ private slots:
     void connectFailures_data();
     void connectFailures();
     void serverEndingConnectionIsSilent();
+    void sendErrorClosesConnection();
 };
 
 void TestSenderWindowTest::windowLayout()
@@ -280,6 +283,30 @@ void TestSenderWindowTest::serverEndingConnectionIsSilent()
     r.got.clear();
     connectAndWaitForData(s, r);
     QCOMPARE(r.peers.size(), 2);
+}
+
+void TestSenderWindowTest::sendErrorClosesConnection()
+{
+    Receiver r;
+    Sender s(r.port());
+    connectAndWaitForData(s, r);
+    s.timer(2)->setEnabled(false);
+    // The server's side resets the connection; the sender has not seen it yet.
+    const linger resetOnClose{1, 0};
+    QTcpSocket *peer = r.peers.first();
+    QCOMPARE(setsockopt(int(peer->socketDescriptor()), SOL_SOCKET, SO_LINGER, &resetOnClose, sizeof resetOnClose), 0);
+    peer->abort();
+    for (int i = 0; i < 20 && s.boxes.errors().isEmpty(); ++i) {
+        QThread::msleep(20);
+        s.window->Timer2Timer();
+    }
+    QCOMPARE(s.boxes.errors(),
+             QStringList{"Windows-Socket-Fehler: Eine vorhandene Verbindung wurde vom Remotehost geschlossen (10054), "
+                         "auf API 'send'"});
+    QCOMPARE(s.socket()->state(), QAbstractSocket::UnconnectedState);
+    s.window->Timer2Timer();
+    s.press(3);
+    QCOMPARE(s.boxes.errors().size(), 1);
 }
 
 QTEST_MAIN(TestSenderWindowTest)
