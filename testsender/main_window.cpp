@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QPushButton>
 #include <QScreen>
 
@@ -122,7 +123,8 @@ void TestSenderWindow::buildLampGroup()
         box->setObjectName(controlName("CheckBox", k + 1));
         box->setLayoutDirection(Qt::RightToLeft);   // caption left of the box
         box->setGeometry(6 + 80 * (k / 8), 17 + 20 * (k % 8), 70, 17);
-        connect(box, &QCheckBox::toggled, this, [this, k] { CheckBoxClick(k + 1); });
+        const int slot = metaObject()->indexOfSlot(qPrintable(QStringLiteral("CheckBox%1Click()").arg(k + 1)));
+        connect(box, QMetaMethod::fromSignal(&QCheckBox::toggled), this, metaObject()->method(slot));
         lampBoxes_[k] = box;
     }
     separator(group, 182);

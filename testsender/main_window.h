@@ -36,7 +36,23 @@ public:
 
 public slots:
     void FormCreate();
-    void CheckBoxClick(int box);   // the family CheckBox1Click … CheckBox32Click, box 1 to 32
+    // Lamp box n changed state: value text n follows it.
+    void CheckBox1Click() { CheckBoxClick(1); }  void CheckBox2Click() { CheckBoxClick(2); }
+    void CheckBox3Click() { CheckBoxClick(3); }  void CheckBox4Click() { CheckBoxClick(4); }
+    void CheckBox5Click() { CheckBoxClick(5); }  void CheckBox6Click() { CheckBoxClick(6); }
+    void CheckBox7Click() { CheckBoxClick(7); }  void CheckBox8Click() { CheckBoxClick(8); }
+    void CheckBox9Click() { CheckBoxClick(9); }  void CheckBox10Click() { CheckBoxClick(10); }
+    void CheckBox11Click() { CheckBoxClick(11); }  void CheckBox12Click() { CheckBoxClick(12); }
+    void CheckBox13Click() { CheckBoxClick(13); }  void CheckBox14Click() { CheckBoxClick(14); }
+    void CheckBox15Click() { CheckBoxClick(15); }  void CheckBox16Click() { CheckBoxClick(16); }
+    void CheckBox17Click() { CheckBoxClick(17); }  void CheckBox18Click() { CheckBoxClick(18); }
+    void CheckBox19Click() { CheckBoxClick(19); }  void CheckBox20Click() { CheckBoxClick(20); }
+    void CheckBox21Click() { CheckBoxClick(21); }  void CheckBox22Click() { CheckBoxClick(22); }
+    void CheckBox23Click() { CheckBoxClick(23); }  void CheckBox24Click() { CheckBoxClick(24); }
+    void CheckBox25Click() { CheckBoxClick(25); }  void CheckBox26Click() { CheckBoxClick(26); }
+    void CheckBox27Click() { CheckBoxClick(27); }  void CheckBox28Click() { CheckBoxClick(28); }
+    void CheckBox29Click() { CheckBoxClick(29); }  void CheckBox30Click() { CheckBoxClick(30); }
+    void CheckBox31Click() { CheckBoxClick(31); }  void CheckBox32Click() { CheckBoxClick(32); }
     void Button1Click();           // "Connect"
     void Button2Click();           // "Disconnect"
     void Button3Click();           // "Send Datastring"
@@ -47,6 +63,7 @@ public slots:
     void Timer2Timer();            // 100 ms sender
 
 private:
+    void CheckBoxClick(int box);
     void buildLampGroup();
     void buildGaugeGroup();
     void buildConnectionGroup();
