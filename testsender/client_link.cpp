@@ -52,9 +52,12 @@ void ClientLink::send(const QByteArray &bytes)
 {
     if (!isConnected())
         return;
-    // What the system has not taken yet means the socket would block.
-    if (socket_->bytesToWrite() > 0 && (socket_->flush(), socket_->bytesToWrite() > 0))
-        return;
+    // An earlier string the system has not taken yet: the socket would block.
+    if (socket_->bytesToWrite() > 0) {
+        socket_->flush();
+        if (socket_->bytesToWrite() > 0)
+            return;
+    }
     inCall_ = true;
     callError_.reset();
     socket_->write(bytes);
