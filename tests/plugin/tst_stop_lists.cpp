@@ -179,12 +179,17 @@ void TestStopLists::lookupFailuresKeepStopName()
     if (withFile)
         sim.write("Grundorf/1012.txt", "Nordtor\r\nAm Weiher");
     Plugin plugin;
-    plugin.start(sim.context);
-    PluginState &s = plugin.state();
-    if (!withHofSet) {
-        s.hofSets.clear();
-        s.selectedHofSet = -1;
+    if (withHofSet) {
+        plugin.start(sim.context);
+    } else {
+        // No hof folder at all: the start ends at the start stop list.
+        QTemporaryDir empty;
+        PluginContext c;
+        c.simulatorFolder = empty.path() + "/";
+        QVERIFY_THROWS_EXCEPTION(Error, plugin.start(c));
+        QCOMPARE(plugin.state().selectedHofSet, -1);
     }
+    PluginState &s = plugin.state();
     s.stopName = "vorher";
     plugin.accessVariable(32, 101);
     plugin.accessVariable(33, 2);
