@@ -22,12 +22,12 @@ namespace {
 constexpr int kClientWidth = 633;
 constexpr int kClientHeight = 429;
 
-QFont captionFont(int pixelSize = 0, bool bold = false)
+// Century Gothic at 8 points; the sans-serif fallback keeps the size.
+QFont captionFont(int pixelSize = 11, bool bold = false)
 {
     QFont f(QStringLiteral("Century Gothic"));
     f.setStyleHint(QFont::SansSerif);
-    if (pixelSize > 0)
-        f.setPixelSize(pixelSize);
+    f.setPixelSize(pixelSize);
     f.setBold(bold);
     return f;
 }
@@ -48,7 +48,7 @@ QLabel *label(QWidget *parent, const QString &text, int x, int y, const QString 
 QLabel *sectionCaption(QWidget *parent, const QString &text, int x, int y)
 {
     QLabel *l = label(parent, text, x, y);
-    l->setFont(captionFont(0, true));
+    l->setFont(captionFont(11, true));
     l->setStyleSheet(QStringLiteral("color: navy;"));
     l->adjustSize();
     return l;

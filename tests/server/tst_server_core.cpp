@@ -68,6 +68,8 @@ private slots:
     void addressInUse();
 
 private:
+    // Rows 1, 2 and 6 on their boards, switch-on texts taken.
+    bool switchOnRows126(Pty &row1, Pty &row2, Pty &row6);
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<RecordingBoxes> boxes_;
     std::unique_ptr<ServerCore> core_;
@@ -85,6 +87,16 @@ void TestServerCore::cleanup()
     core_.reset();
     boxes_.reset();
     dir_.reset();
+}
+
+bool TestServerCore::switchOnRows126(Pty &row1, Pty &row2, Pty &row6)
+{
+    core_->setPortName(1, row1.slavePath());
+    core_->setPortName(2, row2.slavePath());
+    core_->setPortName(6, row6.slavePath());
+    for (int row : {1, 2, 6})
+        core_->switchRow(row, true);
+    return row1.readAtLeast(64).size() == 64 && row2.readAtLeast(72).size() == 72 && row6.readAtLeast(72).size() == 72;
 }
 
 void TestServerCore::switchOnTexts_data()
@@ -120,14 +132,7 @@ void TestServerCore::switchOnTexts()
 void TestServerCore::dataStringOverTcpReachesRows126()
 {
     Pty row1, row2, row6;
-    core_->setPortName(1, row1.slavePath());
-    core_->setPortName(2, row2.slavePath());
-    core_->setPortName(6, row6.slavePath());
-    for (int row : {1, 2, 6})
-        core_->switchRow(row, true);
-    QCOMPARE(row1.readAtLeast(64).size(), 64);
-    QCOMPARE(row2.readAtLeast(72).size(), 72);
-    QCOMPARE(row6.readAtLeast(72).size(), 72);
+    QVERIFY(switchOnRows126(row1, row2, row6));
 
     core_->startListening();
     QCOMPARE(core_->statusText(), QStringLiteral("Compound was prepared. Data can be received."));
@@ -172,14 +177,7 @@ void TestServerCore::shortDataStringIgnored()
 void TestServerCore::switchOffClosesOnlyItsOwnPort()
 {
     Pty row1, row2, row6;
-    core_->setPortName(1, row1.slavePath());
-    core_->setPortName(2, row2.slavePath());
-    core_->setPortName(6, row6.slavePath());
-    for (int row : {1, 2, 6})
-        core_->switchRow(row, true);
-    row1.readAtLeast(64);
-    row2.readAtLeast(72);
-    row6.readAtLeast(72);
+    QVERIFY(switchOnRows126(row1, row2, row6));
     core_->switchRow(1, false);
     QVERIFY(!core_->isPortOpen(1));
     QVERIFY(core_->isPortOpen(2));
