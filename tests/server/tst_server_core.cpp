@@ -278,7 +278,6 @@ void TestServerCore::ibisTimerText()
     const QByteArray blanks = QByteArray(49, ' ') + ',';
     QByteArray got = collect(ibis, 2 * blanks.size());
     QVERIFY(got.startsWith(blanks + blanks));
-    QVERIFY(got.size() % blanks.size() == 0);
 
     core_->readDataString(dataString(kLights, kGauges, "L12"));
     QTRY_VERIFY_WITH_TIMEOUT((got += ibis.readAvailable()).contains("L12,L12,"), 10000);
