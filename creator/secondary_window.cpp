@@ -26,7 +26,6 @@ void SecondaryWindow::open(bool overMain)
 {
     centreOver(this, overMain ? &main_ : nullptr);
     show();
-    raise();
     activateWindow();
     main_.setEnabled(false);
 }
