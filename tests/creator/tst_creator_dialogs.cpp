@@ -1,4 +1,3 @@
-#include "common/message_box.h"
 #include "window_helpers.h"
 
 using namespace veska;
@@ -22,25 +21,10 @@ QByteArray profileBytes()
     return Installation::crlfLines(lines);
 }
 
-struct Run
+// The standard run with the profile "a.opl" in its data folder.
+struct ProfileRun : Run
 {
-    RecordingBoxes boxes;
-    Installation inst;
-    std::unique_ptr<Tesselo> t;
-    MainWindow *m;
-
-    Run()
-    {
-        inst.writeStandard();
-        Installation::write(inst.data + QStringLiteral("a.opl"), profileBytes());
-        t = std::make_unique<Tesselo>(inst.program);
-        m = t->main.get();
-    }
-    QByteArray cfgLine(int i) const
-    {
-        return LineFile::fromBytes(Installation::read(inst.plugins + QStringLiteral("VESKA.cfg"))).line(i);
-    }
-    QByteArray pluginList() const { return Installation::read(inst.plugins + QStringLiteral("VESKA.opl")); }
+    ProfileRun() { Installation::write(inst.data + QStringLiteral("a.opl"), profileBytes()); }
 };
 
 } // namespace
@@ -64,7 +48,7 @@ private slots:
 
 void TestCreatorDialogs::loadWithoutActivation()
 {
-    Run r;
+    ProfileRun r;
     Installation::write(r.inst.data + QStringLiteral("b.opl"), "[dll]\r\n");
     const QByteArray cfgBefore = Installation::read(r.inst.plugins + QStringLiteral("VESKA.cfg"));
     QWidget *d = r.t->load.get();
@@ -114,7 +98,7 @@ void TestCreatorDialogs::loadWithoutActivation()
 
 void TestCreatorDialogs::loadWithActivation()
 {
-    Run r;
+    ProfileRun r;
     QWidget *d = r.t->load.get();
     trigger(r.m, "Profilladen1");
     child<QCheckBox>(d, "CheckBox1")->setChecked(true);
@@ -139,7 +123,7 @@ void TestCreatorDialogs::loadWithActivation()
 
 void TestCreatorDialogs::loadFromEmptyDataFolder()
 {
-    Run r;
+    ProfileRun r;
     QFile::remove(r.inst.data + QStringLiteral("a.opl"));
     QWidget *d = r.t->load.get();
     trigger(r.m, "Profilladen1");
@@ -161,7 +145,7 @@ void TestCreatorDialogs::loadFromEmptyDataFolder()
 
 void TestCreatorDialogs::loadActivationWithoutSettingsFile()
 {
-    Run r;
+    ProfileRun r;
     QFile::remove(r.inst.plugins + QStringLiteral("VESKA.cfg"));
     QWidget *d = r.t->load.get();
     trigger(r.m, "Profilladen1");
@@ -181,7 +165,7 @@ void TestCreatorDialogs::loadActivationWithoutSettingsFile()
 
 void TestCreatorDialogs::offWindowButtonOnlyRefillsSlots()
 {
-    Run r;
+    ProfileRun r;
     QWidget *d = r.t->load.get();
     trigger(r.m, "Profilladen1");
     auto *offWindow = child<QPushButton>(d, "Button3");
@@ -197,7 +181,7 @@ void TestCreatorDialogs::offWindowButtonOnlyRefillsSlots()
 
 void TestCreatorDialogs::activationDialogActivatesCurrentProfile()
 {
-    Run r;
+    ProfileRun r;
     selectLamp(r.m, QStringLiteral("Blinker links"));
     QVERIFY(dragOnto(r.m, 1));
     trigger(r.m, "Profilspeichern1");
@@ -238,7 +222,7 @@ void TestCreatorDialogs::activationDialogActivatesCurrentProfile()
 
 void TestCreatorDialogs::activationOfCancelTextFails()
 {
-    Run r;
+    ProfileRun r;
     trigger(r.m, "Profilladen1");
     click(r.t->load.get(), "Button1");   // makes "Profil aktivieren" usable
     trigger(r.m, "Profilspeichern1");
@@ -264,7 +248,7 @@ void TestCreatorDialogs::activationOfCancelTextFails()
 
 void TestCreatorDialogs::editorBrowsesAndSaves()
 {
-    Run r;
+    ProfileRun r;
     QWidget *e = r.t->editor.get();
     auto *english = child<QLineEdit>(e, "Edit1");
     selectLamp(r.m, QStringLiteral("Blinker links"));
@@ -324,7 +308,7 @@ void TestCreatorDialogs::editorBrowsesAndSaves()
 
 void TestCreatorDialogs::editorDeletes()
 {
-    Run r;
+    ProfileRun r;
     QWidget *e = r.t->editor.get();
     auto *english = child<QLineEdit>(e, "Edit1");
     trigger(r.m, "Bearbeiten1");
@@ -348,7 +332,7 @@ void TestCreatorDialogs::editorDeletes()
 
 void TestCreatorDialogs::editorSaveFailureKeepsCopy()
 {
-    Run r;
+    ProfileRun r;
     QWidget *e = r.t->editor.get();
     trigger(r.m, "Bearbeiten1");
     click(e, "Button4");

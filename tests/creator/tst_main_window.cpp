@@ -1,4 +1,3 @@
-#include "common/message_box.h"
 #include "window_helpers.h"
 
 using namespace veska;
@@ -22,11 +21,8 @@ private slots:
 
 void TestMainWindow::startUp()
 {
-    RecordingBoxes boxes;
-    Installation inst;
-    inst.writeStandard();
-    Tesselo t(inst.program);
-    MainWindow *m = t.main.get();
+    Run r;
+    MainWindow *m = r.m;
     QCOMPARE(m->windowTitle(), QStringLiteral("VESKA - Die Verbindelwerk für OMSI"));
     QCOMPARE(m->size().width(), 616);
     QCOMPARE(textOf(m, "Label1"), QStringLiteral("mögliche Leuchtmelder"));   // design text, not the table
@@ -43,10 +39,10 @@ void TestMainWindow::startUp()
     QVERIFY(!child<QAction>(m, "Profilaktivieren1")->isEnabled());
     QVERIFY(child<QAction>(m, "Deutsch1")->isChecked());
     QVERIFY(!child<QAction>(m, "Englisch1")->isChecked());
-    for (QWidget *dialog : std::initializer_list<QWidget *>{t.name.get(), t.editor.get(), t.activation.get(),
-                                                            t.load.get()})
+    for (QWidget *dialog : std::initializer_list<QWidget *>{r.t->name.get(), r.t->editor.get(), r.t->activation.get(),
+                                                            r.t->load.get()})
         QVERIFY(!dialog->isVisible());
-    QVERIFY(boxes.boxes.isEmpty());
+    QVERIFY(r.boxes.boxes.isEmpty());
 }
 
 void TestMainWindow::startUpWithMissingFile_data()
@@ -61,26 +57,21 @@ void TestMainWindow::startUpWithMissingFile()
 {
     QFETCH(QString, missing);
     QFETCH(int, errors);
-    RecordingBoxes boxes;
-    Installation inst;
-    inst.writeStandard();
-    QFile::remove(inst.data + missing);
-    Tesselo t(inst.program);
-    QCOMPARE(boxes.errors().size(), errors);
-    QCOMPARE(boxes.errors().first(), QStringLiteral("Datei %1 kann nicht geöffnet werden. Das System kann die "
+    Run r(false);
+    QFile::remove(r.inst.data + missing);
+    r.start();
+    QCOMPARE(r.boxes.errors().size(), errors);
+    QCOMPARE(r.boxes.errors().first(), QStringLiteral("Datei %1 kann nicht geöffnet werden. Das System kann die "
                                                     "angegebene Datei nicht finden.")
-                                         .arg(inst.data + missing));
-    QCOMPARE(boxes.boxes.first().caption, QStringLiteral("Tesselo for VESKA"));
-    QCOMPARE(child<QListWidget>(t.main.get(), "ListBox2")->count(), 0);
+                                         .arg(r.inst.data + missing));
+    QCOMPARE(r.boxes.boxes.first().caption, QStringLiteral("Tesselo for VESKA"));
+    QCOMPARE(child<QListWidget>(r.t->main.get(), "ListBox2")->count(), 0);
 }
 
 void TestMainWindow::languageSwitchThroughTextTable()
 {
-    RecordingBoxes boxes;
-    Installation inst;
-    inst.writeStandard();
-    Tesselo t(inst.program);
-    MainWindow *m = t.main.get();
+    Run r;
+    MainWindow *m = r.m;
     selectLamp(m, QStringLiteral("Blinker links"));
     QVERIFY(dragOnto(m, 1));
 
@@ -107,21 +98,18 @@ void TestMainWindow::languageSwitchThroughTextTable()
     QCOMPARE(textOf(m, "Bearbeiten1"), QStringLiteral("Bearbeiten"));
     QCOMPARE(slotText(m, 26), QStringLiteral("Frei"));
     QVERIFY(child<QAction>(m, "Deutsch1")->isChecked());
-    QVERIFY(boxes.boxes.isEmpty());
+    QVERIFY(r.boxes.boxes.isEmpty());
 }
 
 void TestMainWindow::choosingTickedLanguageOnlyReloads()
 {
-    RecordingBoxes boxes;
-    Installation inst;
-    inst.writeStandard();
-    Tesselo t(inst.program);
-    MainWindow *m = t.main.get();
+    Run r;
+    MainWindow *m = r.m;
     selectLamp(m, QStringLiteral("Blinker links"));
     QVERIFY(dragOnto(m, 1));
     QList<QList<QByteArray>> lamps = Installation::standardLamps();
     lamps.append({"Heater", "Heizung", "lm_heat"});
-    Installation::write(inst.data + QStringLiteral("OPL Content.db"), Installation::lampDatabase(lamps));
+    Installation::write(r.inst.data + QStringLiteral("OPL Content.db"), Installation::lampDatabase(lamps));
 
     trigger(m, "Deutsch1");
     QVERIFY(child<QAction>(m, "Deutsch1")->isChecked());
@@ -131,20 +119,17 @@ void TestMainWindow::choosingTickedLanguageOnlyReloads()
     QCOMPARE(listEntries(child<QListWidget>(m, "ListBox2")).last(), QStringLiteral("Heizung"));
 
     // A database gone meanwhile: the error box, the list stays as it was.
-    QFile::remove(inst.data + QStringLiteral("OPL Content.db"));
+    QFile::remove(r.inst.data + QStringLiteral("OPL Content.db"));
     trigger(m, "Englisch1");
-    QCOMPARE(boxes.errors().size(), 1);
+    QCOMPARE(r.boxes.errors().size(), 1);
     QCOMPARE(slotText(m, 1), QStringLiteral("free"));
     QCOMPARE(listEntries(child<QListWidget>(m, "ListBox2")).last(), QStringLiteral("Heizung"));
 }
 
 void TestMainWindow::dropOntoSlots()
 {
-    RecordingBoxes boxes;
-    Installation inst;
-    inst.writeStandard();
-    Tesselo t(inst.program);
-    MainWindow *m = t.main.get();
+    Run r;
+    MainWindow *m = r.m;
     selectLamp(m, QStringLiteral("Blinker rechts"));
     for (int k : {1, 2, 17})
         QVERIFY(dragOnto(m, k));
@@ -154,23 +139,20 @@ void TestMainWindow::dropOntoSlots()
         QVERIFY2(!dragOnto(m, k), "a fixed slot takes no drop");
         QCOMPARE(slotText(m, k), QStringLiteral("Fix"));
     }
-    QVERIFY(boxes.boxes.isEmpty());
+    QVERIFY(r.boxes.boxes.isEmpty());
 
     child<QListWidget>(m, "ListBox2")->clearSelection();
     dragOnto(m, 3);
-    QCOMPARE(boxes.errors(), QStringList{QStringLiteral("Listenindex überschreitet das Maximum (-1)")});
+    QCOMPARE(r.boxes.errors(), QStringList{QStringLiteral("Listenindex überschreitet das Maximum (-1)")});
     QCOMPARE(slotText(m, 3), QStringLiteral("Frei"));
     QVERIFY(child<QLineEdit>(m, "Edit3")->isReadOnly());
 }
 
 void TestMainWindow::saveAndCancelInNameDialog()
 {
-    RecordingBoxes boxes;
-    Installation inst;
-    inst.writeStandard();
-    Tesselo t(inst.program);
-    MainWindow *m = t.main.get();
-    QWidget *dialog = t.name.get();
+    Run r;
+    MainWindow *m = r.m;
+    QWidget *dialog = r.t->name.get();
     selectLamp(m, QStringLiteral("Blinker links"));
     QVERIFY(dragOnto(m, 1));
 
@@ -189,7 +171,7 @@ void TestMainWindow::saveAndCancelInNameDialog()
     QVERIFY(m->isEnabled());
     QCOMPARE(m->statusText(), QStringLiteral("Bus 1.opl"));
     QVERIFY(child<QAction>(m, "Profilaktivieren1")->isEnabled());
-    const LineFile saved = LineFile::fromBytes(Installation::read(inst.data + QStringLiteral("Bus 1.opl")));
+    const LineFile saved = LineFile::fromBytes(Installation::read(r.inst.data + QStringLiteral("Bus 1.opl")));
     QCOMPARE(saved.count(), 151);
     QCOMPARE(saved.line(5), QByteArray("lm_blinker_l"));
     QCOMPARE(saved.line(6), QByteArray("head0"));   // "Frei" is no lamp of this database
@@ -206,16 +188,16 @@ void TestMainWindow::saveAndCancelInNameDialog()
     QVERIFY(!dialog->isVisible());
     QVERIFY(m->isEnabled());
     QCOMPARE(m->statusText(), QStringLiteral("aborted processing"));
-    QVERIFY(!QFile::exists(inst.data + QStringLiteral("never.opl")));
+    QVERIFY(!QFile::exists(r.inst.data + QStringLiteral("never.opl")));
 
     // Saving under an existing name in English overwrites it.
     trigger(m, "Profilspeichern1");
     name->setText(QStringLiteral("Bus 1"));
     click(dialog, "Button1");
     QCOMPARE(m->statusText(), QStringLiteral("Bus 1.opl"));
-    QCOMPARE(LineFile::fromBytes(Installation::read(inst.data + QStringLiteral("Bus 1.opl"))).line(5),
+    QCOMPARE(LineFile::fromBytes(Installation::read(r.inst.data + QStringLiteral("Bus 1.opl"))).line(5),
              QByteArray("head1"));
-    QVERIFY(boxes.boxes.isEmpty());
+    QVERIFY(r.boxes.boxes.isEmpty());
 }
 
 void TestMainWindow::failedSaveKeepsDialogOpen_data()
@@ -231,34 +213,28 @@ void TestMainWindow::failedSaveKeepsDialogOpen()
 {
     QFETCH(QString, name);
     QFETCH(QString, reason);
-    RecordingBoxes boxes;
-    Installation inst;
-    inst.writeStandard();
-    Tesselo t(inst.program);
-    MainWindow *m = t.main.get();
+    Run r;
+    MainWindow *m = r.m;
     trigger(m, "Profilspeichern1");
-    child<QLineEdit>(t.name.get(), "Edit11")->setText(name);
-    click(t.name.get(), "Button1");
-    QCOMPARE(boxes.errors().size(), 1);
-    QVERIFY2(boxes.errors().first().endsWith(QStringLiteral("kann nicht erstellt werden. ") + reason),
-             qPrintable(boxes.errors().first()));
-    QVERIFY(t.name->isVisible());
+    child<QLineEdit>(r.t->name.get(), "Edit11")->setText(name);
+    click(r.t->name.get(), "Button1");
+    QCOMPARE(r.boxes.errors().size(), 1);
+    QVERIFY2(r.boxes.errors().first().endsWith(QStringLiteral("kann nicht erstellt werden. ") + reason),
+             qPrintable(r.boxes.errors().first()));
+    QVERIFY(r.t->name->isVisible());
     QVERIFY(!m->isEnabled());
     QCOMPARE(m->statusText(), QString());
     QVERIFY(!child<QAction>(m, "Profilaktivieren1")->isEnabled());
-    QVERIFY(!QFile::exists(inst.plugins + QStringLiteral("VESKA.opl")));
+    QVERIFY(!QFile::exists(r.inst.plugins + QStringLiteral("VESKA.opl")));
 
-    click(t.name.get(), "Button2");
+    click(r.t->name.get(), "Button2");
     QVERIFY(m->isEnabled());
 }
 
 void TestMainWindow::hiddenButtonWritesOlderLayoutInGermanOnly()
 {
-    RecordingBoxes boxes;
-    Installation inst;
-    inst.writeStandard();
-    Tesselo t(inst.program);
-    MainWindow *m = t.main.get();
+    Run r;
+    MainWindow *m = r.m;
     auto *hidden = child<QPushButton>(m, "Button1");
     QVERIFY(hidden->isVisibleTo(m));
     QVERIFY(hidden->focusPolicy() & Qt::TabFocus);
@@ -266,9 +242,9 @@ void TestMainWindow::hiddenButtonWritesOlderLayoutInGermanOnly()
 
     auto saveAs = [&](const QString &name) {
         trigger(m, "Profilspeichern1");
-        child<QLineEdit>(t.name.get(), "Edit11")->setText(name);
-        click(t.name.get(), "Button1");
-        return LineFile::fromBytes(Installation::read(inst.data + name + QStringLiteral(".opl")));
+        child<QLineEdit>(r.t->name.get(), "Edit11")->setText(name);
+        click(r.t->name.get(), "Button1");
+        return LineFile::fromBytes(Installation::read(r.inst.data + name + QStringLiteral(".opl")));
     };
     trigger(m, "Englisch1");
     hidden->click();
@@ -281,7 +257,7 @@ void TestMainWindow::hiddenButtonWritesOlderLayoutInGermanOnly()
     QCOMPARE(f.line(60), QByteArray("[stringvarlist]"));
     QCOMPARE(f.line(69), QByteArray("1"));
     QCOMPARE(f.line(73), QByteArray("1"));
-    QVERIFY(boxes.boxes.isEmpty());
+    QVERIFY(r.boxes.boxes.isEmpty());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/message_box.h"
 #include "creator/tesselo.h"
 #include "creator_fixture.h"
 
@@ -95,3 +96,29 @@ inline void selectLamp(veska::creator::MainWindow *main, const QString &name)
         qFatal("no lamp %s", qPrintable(name));
     list->setCurrentItem(found.first());
 }
+
+// One run of the program on the standard installation, boxes recorded.
+struct Run
+{
+    veska::RecordingBoxes boxes;
+    Installation inst;
+    std::unique_ptr<veska::creator::Tesselo> t;
+    veska::creator::MainWindow *m = nullptr;
+
+    explicit Run(bool startNow = true)
+    {
+        inst.writeStandard();
+        if (startNow)
+            start();
+    }
+    void start()
+    {
+        t = std::make_unique<veska::creator::Tesselo>(inst.program);
+        m = t->main.get();
+    }
+    QByteArray cfgLine(int i) const
+    {
+        return veska::LineFile::fromBytes(Installation::read(inst.plugins + QStringLiteral("VESKA.cfg"))).line(i);
+    }
+    QByteArray pluginList() const { return Installation::read(inst.plugins + QStringLiteral("VESKA.opl")); }
+};
