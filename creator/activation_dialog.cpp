@@ -14,7 +14,7 @@
 namespace veska::creator {
 
 ActivationDialog::ActivationDialog(MainWindow &main, LoadDialog &load)
-    : SecondaryWindow(main, QStringLiteral("Form5"), 332, 223, false), load_(load)
+    : SecondaryWindow(main, QStringLiteral("Form5"), 332, 223), load_(load)
 {
     setWindowTitle(QString());
     title_ = heading(QStringLiteral("Label37"), frame(QStringLiteral("GroupBox34"), 19, 15, 294, 43), QString());
@@ -26,6 +26,7 @@ ActivationDialog::ActivationDialog(MainWindow &main, LoadDialog &load)
         l->setObjectName(name);
         l->setGeometry(x, y, w, h);
         l->setWordWrap(true);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         l->setFont(gothic);
         return l;
     };

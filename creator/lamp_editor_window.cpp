@@ -14,7 +14,7 @@
 namespace veska::creator {
 
 LampEditorWindow::LampEditorWindow(MainWindow &main)
-    : SecondaryWindow(main, QStringLiteral("Form3"), 437, 295, true)
+    : SecondaryWindow(main, QStringLiteral("Form3"), 437, 295)
 {
     setWindowTitle(QStringLiteral("VESKA - Die Verbindelwerk für OMSI"));
     title_ = heading(QStringLiteral("Label37"), frame(QStringLiteral("GroupBox34"), 19, 15, 398, 43),

@@ -16,7 +16,7 @@
 
 namespace veska::creator {
 
-LoadDialog::LoadDialog(MainWindow &main) : SecondaryWindow(main, QStringLiteral("Form4"), 483, 304, true)
+LoadDialog::LoadDialog(MainWindow &main) : SecondaryWindow(main, QStringLiteral("Form4"), 483, 304)
 {
     setWindowTitle(QStringLiteral("Profil laden und aktivieren"));
     title_ = heading(QStringLiteral("Label37"), frame(QStringLiteral("GroupBox34"), 19, 15, 445, 43),
@@ -46,6 +46,7 @@ LoadDialog::LoadDialog(MainWindow &main) : SecondaryWindow(main, QStringLiteral(
     question_->setObjectName(QStringLiteral("Label1"));
     question_->setGeometry(8, 14, 128, 42);
     question_->setWordWrap(true);
+    question_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     warningHead_ = new QLabel(QStringLiteral("Vorsicht! "), warningBox);
     warningHead_->setObjectName(QStringLiteral("Label2"));
     warningHead_->setGeometry(7, 64, 125, 18);
@@ -57,6 +58,7 @@ LoadDialog::LoadDialog(MainWindow &main) : SecondaryWindow(main, QStringLiteral(
     warning_->setObjectName(QStringLiteral("Label3"));
     warning_->setGeometry(7, 87, 132, 46);
     warning_->setWordWrap(true);
+    warning_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     activate_ = new QCheckBox(QStringLiteral("Aktion aktivieren?"), warningBox);
     activate_->setObjectName(QStringLiteral("CheckBox1"));
     activate_->setGeometry(7, 136, 127, 25);

@@ -8,6 +8,7 @@
 #include "creator/lamp_editor_window.h"
 #include "creator/load_dialog.h"
 #include "creator/name_dialog.h"
+#include "creator/secondary_window.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -109,6 +110,7 @@ void MainWindow::buildWindow()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
 
+    setFont(windowFont());
     auto *bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
     auto action = [this](QMenu *menu, const QString &name, const QString &text, void (MainWindow::*slot)()) {
@@ -216,6 +218,7 @@ void MainWindow::buildWindow()
     status->setObjectName(QStringLiteral("StatusBar1"));
     status->setFixedHeight(kStatusHeight);
     status->setSizeGripEnabled(false);
+    status->setAutoFillBackground(true);
     status_ = new QLabel(status);
     status_->setObjectName(QStringLiteral("StatusText"));
     status->addWidget(status_, 1);

@@ -11,7 +11,7 @@
 
 namespace veska::creator {
 
-NameDialog::NameDialog(MainWindow &main) : SecondaryWindow(main, QStringLiteral("Form2"), 336, 210, false)
+NameDialog::NameDialog(MainWindow &main) : SecondaryWindow(main, QStringLiteral("Form2"), 336, 210)
 {
     setWindowTitle(QString());
     title_ = heading(QStringLiteral("Label37"), frame(QStringLiteral("GroupBox34"), 19, 15, 294, 43),

@@ -8,11 +8,9 @@
 
 namespace veska::creator {
 
-SecondaryWindow::SecondaryWindow(MainWindow &main, const QString &name, int clientWidth, int clientHeight,
-                                 bool withTitleBar)
-    : QWidget(nullptr,
-              Qt::Dialog | Qt::CustomizeWindowHint | (withTitleBar ? Qt::WindowTitleHint : Qt::WindowFlags())),
-      main_(main)
+SecondaryWindow::SecondaryWindow(MainWindow &main, const QString &name, int clientWidth, int clientHeight)
+    // A title bar without buttons: no system menu, no close box.
+    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), main_(main)
 {
     setObjectName(name);
     setFixedSize(clientWidth, clientHeight);
@@ -20,6 +18,15 @@ SecondaryWindow::SecondaryWindow(MainWindow &main, const QString &name, int clie
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
+    setFont(windowFont());
+}
+
+QFont windowFont()
+{
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(11);
+    return f;
 }
 
 void SecondaryWindow::open(bool overMain)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QWidget>
 
 class QGroupBox;
@@ -9,6 +10,10 @@ namespace veska::creator {
 
 class MainWindow;
 
+// The text face of the program's windows: MS Sans Serif, 11 px high, or the
+// platform's sans-serif where it is missing.
+QFont windowFont();
+
 // A dialog of the profile creator: created at start, shown without
 // waiting while the main window is disabled, left only through its own
 // buttons (no close box), hidden so that its state carries over.
@@ -16,8 +21,7 @@ class SecondaryWindow : public QWidget
 {
     Q_OBJECT
 public:
-    SecondaryWindow(MainWindow &main, const QString &name, int clientWidth, int clientHeight,
-                    bool withTitleBar);
+    SecondaryWindow(MainWindow &main, const QString &name, int clientWidth, int clientHeight);
 
 protected:
     // Shows the window, centred over the main window or the screen, and
