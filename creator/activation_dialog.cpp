@@ -13,8 +13,7 @@
 
 namespace veska::creator {
 
-ActivationDialog::ActivationDialog(MainWindow &main, LoadDialog &load)
-    : SecondaryWindow(main, QStringLiteral("Form5"), 332, 223), load_(load)
+ActivationDialog::ActivationDialog(MainWindow &main) : SecondaryWindow(main, QStringLiteral("Form5"), 332, 223)
 {
     setWindowTitle(QString());
     title_ = heading(QStringLiteral("Label37"), frame(QStringLiteral("GroupBox34"), 19, 15, 294, 43), QString());
@@ -68,7 +67,7 @@ void ActivationDialog::Button1Click()
         // A name typed with "\" was saved into a subfolder.
         const QString profile = main_.folders().data + QString(main_.statusText()).replace(QLatin1Char('\\'), QLatin1Char('/'));
         pluginListCopy(profile, main_.folders().plugins);
-        load_.fillSlotsFrom(profile);
+        main_.loadDialog()->fillSlotsFrom(profile);
         showMessage(loadMessage(main_.language()));
         designationWrite(main_.folders().plugins, main_.slotTexts());
         showMessage(designationMessage(main_.language()));

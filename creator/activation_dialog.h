@@ -7,15 +7,13 @@ class QPushButton;
 
 namespace veska::creator {
 
-class LoadDialog;
-
 // Asks whether the current profile becomes the simulator's plugin list and
 // the plugin's light designations.
 class ActivationDialog : public SecondaryWindow
 {
     Q_OBJECT
 public:
-    ActivationDialog(MainWindow &main, LoadDialog &load);
+    explicit ActivationDialog(MainWindow &main);
 
     void openFor();
 
@@ -24,7 +22,6 @@ public slots:
     void Button2Click();
 
 private:
-    LoadDialog &load_;
     QLabel *title_;
     QLabel *question_;
     QLabel *warningHead_;

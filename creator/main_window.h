@@ -54,6 +54,8 @@ public:
 
     void setDialogs(NameDialog *name, LampEditorWindow *editor, ActivationDialog *activation, LoadDialog *load);
 
+    // The load dialog does the lamp slot fill for the activation dialog too.
+    LoadDialog *loadDialog() const { return loadDialog_; }
     Language language() const { return language_; }
     const Folders &folders() const { return folders_; }
     const LineFile &textTable() const { return textTable_; }

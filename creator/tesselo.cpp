@@ -10,10 +10,8 @@ Tesselo::Tesselo(const QString &programFolder)
     main = std::make_unique<MainWindow>(programFolder);
     name = std::make_unique<NameDialog>(*main);
     editor = std::make_unique<LampEditorWindow>(*main);
-    // The activation dialog fills the slots through the load dialog, which
-    // is created after it; both exist before any handler runs.
+    activation = std::make_unique<ActivationDialog>(*main);
     load = std::make_unique<LoadDialog>(*main);
-    activation = std::make_unique<ActivationDialog>(*main, *load);
     main->setDialogs(name.get(), editor.get(), activation.get(), load.get());
 }
 
