@@ -36,6 +36,7 @@ private slots:
     void loadWithoutActivation();
     void loadWithActivation();
     void loadFromEmptyDataFolder();
+    void loadOfListedFolderFails();
     void loadActivationWithoutSettingsFile();
     void offWindowButtonOnlyRefillsSlots();
     void activationDialogActivatesCurrentProfile();
@@ -141,6 +142,24 @@ void TestCreatorDialogs::loadFromEmptyDataFolder()
     click(d, "Button2");
     QVERIFY(!d->isVisible());
     QVERIFY(r.m->isEnabled());
+}
+
+void TestCreatorDialogs::loadOfListedFolderFails()
+{
+    ProfileRun r;
+    QFile::remove(r.inst.data + QStringLiteral("a.opl"));
+    QDir().mkpath(r.inst.data + QStringLiteral("dir.opl"));
+    QWidget *d = r.t->load.get();
+    trigger(r.m, "Profilladen1");
+    QCOMPARE(listEntries(child<QListWidget>(d, "ListBox1")), QStringList{QStringLiteral("dir.opl")});
+    click(d, "Button1");
+    QCOMPARE(r.boxes.errors().size(), 1);
+    QVERIFY(r.boxes.errors().first().startsWith(
+        QStringLiteral("Datei %1dir.opl kann nicht geöffnet werden.").arg(r.inst.data)));
+    QVERIFY(r.boxes.messages().isEmpty());
+    QCOMPARE(slotText(r.m, 26), QStringLiteral("Fix"));
+    QCOMPARE(r.m->statusText(), QString());
+    QVERIFY(d->isVisible());
 }
 
 void TestCreatorDialogs::loadActivationWithoutSettingsFile()
