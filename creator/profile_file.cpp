@@ -51,6 +51,10 @@ ProfileBuffer::ProfileBuffer() : lines_(kLines) {}
 
 void ProfileBuffer::fillTemplate(const SlotTexts &lamps, const LampDatabase &db, Language language)
 {
+    // The empty lines between the sections belong to the layout: what the
+    // older layout left there would put a second section line before the
+    // string variables' count.
+    lines_.fill(QByteArray());
     set(0, "[dll]");
     set(1, "veska.dll");
     set(3, "[varlist]");

@@ -16,7 +16,8 @@ using SlotTexts = std::array<QByteArray, kLampSlots>;
 bool isFixedSlot(int slot);
 
 // The hidden buffer a profile file is built in: 150 lines, all empty at
-// first. Each fill writes only its own lines; the rest keep their text.
+// first. The template fill writes all 150 lines; the older layout only its
+// own, the rest keep their text.
 class ProfileBuffer
 {
 public:

@@ -240,23 +240,24 @@ void TestMainWindow::hiddenButtonWritesOlderLayoutInGermanOnly()
     QVERIFY(hidden->focusPolicy() & Qt::TabFocus);
     QVERIFY(hidden->y() >= MainWindow::kClientHeight);
 
-    auto saveAs = [&](const QString &name) {
-        trigger(m, "Profilspeichern1");
-        child<QLineEdit>(r.t->name.get(), "Edit11")->setText(name);
-        click(r.t->name.get(), "Button1");
-        return LineFile::fromBytes(Installation::read(r.inst.data + name + QStringLiteral(".opl")));
-    };
     trigger(m, "Englisch1");
     hidden->click();
-    LineFile f = saveAs(QStringLiteral("en"));
-    QCOMPARE(f.line(60), QByteArray());
+    QCOMPARE(m->profileBuffer().line(4), QByteArray());
     trigger(m, "Deutsch1");
     QTest::keyClick(hidden, Qt::Key_Space);
-    f = saveAs(QStringLiteral("de"));
+    QCOMPARE(m->profileBuffer().line(4), QByteArray("54"));
+    QCOMPARE(m->profileBuffer().line(60), QByteArray("[stringvarlist]"));
+
+    // A profile saved afterwards has the plain layout.
+    trigger(m, "Profilspeichern1");
+    child<QLineEdit>(r.t->name.get(), "Edit11")->setText(QStringLiteral("de"));
+    click(r.t->name.get(), "Button1");
+    const LineFile f = LineFile::fromBytes(Installation::read(r.inst.data + QStringLiteral("de.opl")));
     QCOMPARE(f.line(4), QByteArray("55"));
-    QCOMPARE(f.line(60), QByteArray("[stringvarlist]"));
-    QCOMPARE(f.line(69), QByteArray("1"));
-    QCOMPARE(f.line(73), QByteArray("1"));
+    QCOMPARE(f.line(60), QByteArray());
+    QCOMPARE(f.line(61), QByteArray("[stringvarlist]"));
+    QCOMPARE(f.line(69), QByteArray());
+    QCOMPARE(f.line(73), QByteArray());
     QVERIFY(r.boxes.boxes.isEmpty());
 }
 

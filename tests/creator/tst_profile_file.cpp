@@ -119,7 +119,7 @@ class TestProfileFile : public QObject
 private slots:
     void germanTemplateByteForByte();
     void englishLooksUpEnglishNames();
-    void olderLayoutLeavesItsMarkOnLaterFills();
+    void olderLayoutLeavesNoMarkOnLaterFills();
     void profilePathStaysInDataFolder_data();
     void profilePathStaysInDataFolder();
     void saveReplacesExistingFile();
@@ -157,7 +157,7 @@ void TestProfileFile::englishLooksUpEnglishNames()
     QCOMPARE(buffer.line(36), QByteArray("cockpit_light_tuerkontrolle"));
 }
 
-void TestProfileFile::olderLayoutLeavesItsMarkOnLaterFills()
+void TestProfileFile::olderLayoutLeavesNoMarkOnLaterFills()
 {
     ProfileBuffer buffer;
     SlotTexts s = allSlots("Frei");
@@ -167,19 +167,16 @@ void TestProfileFile::olderLayoutLeavesItsMarkOnLaterFills()
     QCOMPARE(buffer.line(30), QByteArray("bremse_halte"));
     QCOMPARE(buffer.line(32), QByteArray("head0"));
     QCOMPARE(buffer.line(57), QByteArray("Driver_Seat_VertTransl"));
+    QCOMPARE(buffer.line(60), QByteArray("[stringvarlist]"));
     QCOMPARE(buffer.line(61), QByteArray("5"));
     QCOMPARE(buffer.line(75), QByteArray("IBIS_busstop"));
 
-    buffer.fillTemplate(allSlots("Frei"), standardDatabase(), Language::German);
-    QList<QByteArray> expected = QByteArray(kGermanProfile).split('\n');
-    expected[60] = "[stringvarlist]";
-    expected[69] = "1";
-    expected[73] = "1";
-    for (int i = 0; i < 150; ++i) {
-        if (i >= 5 && i <= 36)
-            continue;
-        QCOMPARE(buffer.line(i), expected.value(i));
-    }
+    s = allSlots("Frei");
+    s[0] = "Blinker links";
+    s[1] = "Blinker rechts";
+    s[30] = "Blinker links";
+    buffer.fillTemplate(s, standardDatabase(), Language::German);
+    QCOMPARE(buffer.toBytes(), profileBytes(kGermanProfile));
 }
 
 void TestProfileFile::profilePathStaysInDataFolder_data()
