@@ -22,7 +22,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
-#include <QVBoxLayout>
 
 namespace veska::creator {
 namespace {

@@ -12,6 +12,7 @@ private slots:
     void startUpWithMissingFile();
     void languageSwitchThroughTextTable();
     void choosingTickedLanguageOnlyReloads();
+    void listCapAtStartAndAtSwitch();
     void dropOntoSlots();
     void saveAndCancelInNameDialog();
     void failedSaveKeepsDialogOpen_data();
@@ -124,6 +125,21 @@ void TestMainWindow::choosingTickedLanguageOnlyReloads()
     QCOMPARE(r.boxes.errors().size(), 1);
     QCOMPARE(slotText(m, 1), QStringLiteral("free"));
     QCOMPARE(listEntries(child<QListWidget>(m, "ListBox2")).last(), QStringLiteral("Heizung"));
+}
+
+void TestMainWindow::listCapAtStartAndAtSwitch()
+{
+    Run r(false);
+    QList<QList<QByteArray>> lamps;
+    for (int i = 0; i < 200; ++i)
+        lamps.append({"en" + QByteArray::number(i), "de" + QByteArray::number(i), "v" + QByteArray::number(i)});
+    Installation::write(r.inst.data + QStringLiteral("OPL Content.db"), Installation::lampDatabase(lamps));
+    r.start();
+    auto *list = child<QListWidget>(r.m, "ListBox2");
+    QCOMPARE(list->count(), 200);
+    trigger(r.m, "Deutsch1");
+    QCOMPARE(list->count(), 179);
+    QCOMPARE(list->item(178)->text(), QStringLiteral("de178"));
 }
 
 void TestMainWindow::dropOntoSlots()
