@@ -1,0 +1,6 @@
+# Settings file, update runs, client socket and send gate of the plugin.
+veska_test(tst_plugin_settings SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_plugin_settings.cpp
+  LIBS veska_plugin_logic)
+target_compile_definitions(tst_plugin_settings PRIVATE VESKA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+veska_test(tst_plugin_link SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_plugin_link.cpp
+  LIBS veska_plugin_logic LABELS tsan)
