@@ -91,6 +91,7 @@ private slots:
     void runWithoutPower();
     void closedGateSendsOnlyWindowClose();
     void quickDeliveriesGiveOneString();
+    void runsAlongsideDeliveries();
     void teardownFollowsRunningRun();
     void connectFailures_data();
     void connectFailures();
@@ -208,6 +209,43 @@ void TestPluginLink::quickDeliveriesGiveOneString()
     QTRY_VERIFY_WITH_TIMEOUT(r.idle(), kWait);
     r.link->sendWindowClose();
     QTRY_COMPARE_WITH_TIMEOUT(r.got, kPowerOffRun + kWindowClose, kWait);
+}
+
+// The simulator's thread delivers whole frames while runs go on: every run
+// sees one frame, never half of one.
+void TestPluginLink::runsAlongsideDeliveries()
+{
+    Rig r;
+    r.connectAndAccept();
+    if (QTest::currentTestFailed())
+        return;
+    int started = 0;
+    for (int frame = 0; frame < 400; ++frame) {
+        r.set([&](PluginState &s) {
+            s.powerFlag = "1";
+            const QByteArray v = QByteArray::number(frame % 2);
+            for (LightChannel &c : s.lights)
+                c.value = v;
+            for (GaugeSlot &g : s.gauges)
+                g.current = v;
+            started += r.link->callUpdateLocked() ? 1 : 0;
+        });
+        if (frame % 16 == 0)
+            QCoreApplication::processEvents();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(r.idle(), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(r.got.count("BX;"), started, kWait);
+    qsizetype from = 0;
+    for (qsizetype end; (end = r.got.indexOf(";ZX", from)) >= 0; from = end + 3) {
+        const QByteArray one = r.got.mid(from, end + 3 - from);
+        const char v = one.at(5);   // u's value
+        std::array<QByteArray, kGaugeChannels> gauges;
+        std::array<QByteArray, kLightChannels> lights;
+        gauges.fill(QByteArray(1, v));
+        lights.fill(QByteArray(1, v));
+        QCOMPARE(one, composeDataString(gaugeField(gauges), lightField(lights), kDisabled, kDisabled, kDisabled, "ZX"));
+    }
+    QCOMPARE(from, r.got.size());
 }
 
 void TestPluginLink::teardownFollowsRunningRun()
@@ -410,6 +448,17 @@ void TestPluginLink::stopNameRefresh()
     run([](PluginState &s) { s.hofFileSwitch = false; });
     QCOMPARE(stopName(), QByteArray("Anderswo"));
 }
+
+#if defined(__SANITIZE_THREAD__)
+// Qt Test's own watchdog thread ends through Qt's uninstrumented wait
+// condition, which the sanitizer cannot see through; the plugin's code is
+// instrumented and never in these frames.
+extern "C" const char *__tsan_default_suppressions()
+{
+    return "race:QWaitCondition::~QWaitCondition\n"
+           "race:libQt6Test.so\n";
+}
+#endif
 
 QTEST_GUILESS_MAIN(TestPluginLink)
 #include "tst_plugin_link.moc"
