@@ -40,13 +40,15 @@ void powerOn(PluginState &state)
     state.lights[0].value = "1";
 }
 
-// What AccessVariable does for index 0 after storing channel 0: the state
-// lock for the delivery, and the wake of the worker.
+// What AccessVariable does for index 0: channel 0 under the state lock,
+// then the start of a run.
 void deliverIndex0(PluginLink &link, PluginState &state)
 {
-    QMutexLocker locker(&state.lock);
-    state.lights[0].value = "1";
-    link.callUpdateLocked();
+    {
+        QMutexLocker locker(&state.lock);
+        state.lights[0].value = "1";
+    }
+    link.callUpdate();
 }
 
 void BM_Index0OnSimulatorThread(benchmark::State &st)

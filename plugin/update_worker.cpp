@@ -44,8 +44,15 @@ TZezive_Update::~TZezive_Update()
 
 bool TZezive_Update::callUpdate()
 {
-    QMutexLocker locker(&state_.lock);
-    return callUpdateLocked();
+    {
+        QMutexLocker locker(&state_.lock);
+        if (state_.runFlag || state_.stopping)
+            return false;
+        state_.runFlag = true;
+    }
+    // Woken outside the lock, the worker finds it free.
+    wake_.notify_one();
+    return true;
 }
 
 bool TZezive_Update::callUpdateLocked()

@@ -24,7 +24,9 @@ public:
     TZezive_Update &operator=(const TZezive_Update &) = delete;
 
     // Index 0: starts one run unless one is going or teardown began; never
-    // waits for the run. callUpdateLocked expects the state lock held.
+    // waits for the run. callUpdate takes the state lock for the run flag and
+    // wakes the worker after releasing it (the cheaper way, for a delivery
+    // that has released the lock); callUpdateLocked expects it held.
     bool callUpdate();
     bool callUpdateLocked();
 
