@@ -56,7 +56,7 @@ void BM_Index0OnSimulatorThread(benchmark::State &st)
     PluginState state;
     PluginContext ctx;
     powerOn(state);
-    PluginLink link(state, ctx, 1);   // never connected: the run composes only
+    PluginLink link(state, ctx);   // never connected: the run composes only
     for (auto _ : st) {
         const auto t0 = Clock::now();
         deliverIndex0(link, state);
@@ -83,7 +83,8 @@ void BM_Index0ToListener(benchmark::State &st)
     PluginState state;
     PluginContext ctx;
     powerOn(state);
-    PluginLink link(state, ctx, ntohs(addr.sin_port));
+    ctx.serverPort = ntohs(addr.sin_port);
+    PluginLink link(state, ctx);
     link.connectToServer();
     const auto deadline = Clock::now() + std::chrono::seconds(5);
     while (!link.client().isConnected() && Clock::now() < deadline)

@@ -13,13 +13,11 @@
 // straight to a descriptor of our own, never through the socket object.
 namespace veska::plugin {
 
-inline constexpr quint16 kServerPort = 44044;
-
 class ClientLink : public QObject
 {
     Q_OBJECT
 public:
-    explicit ClientLink(quint16 port = kServerPort, QObject *parent = nullptr);
+    explicit ClientLink(quint16 port, QObject *parent = nullptr);
     ~ClientLink() override;
 
     enum class SendResult { Sent, NotConnected, Dropped, Failed };

@@ -9,8 +9,8 @@
 
 namespace veska::plugin {
 
-PluginLink::PluginLink(PluginState &state, PluginContext ctx, quint16 port)
-    : state_(state), ctx_(std::move(ctx)), client_(port), worker_(state_, ctx_, client_)
+PluginLink::PluginLink(PluginState &state, PluginContext ctx)
+    : state_(state), ctx_(std::move(ctx)), client_(ctx_.serverPort), worker_(state_, ctx_, client_)
 {
 }
 
@@ -18,11 +18,6 @@ PluginLink::~PluginLink()
 {
     worker_.finish();
     client_.close();
-}
-
-void PluginLink::loadSettings(const std::function<void()> &listHofSets)
-{
-    veska::plugin::loadSettings(state_, ctx_, listHofSets);
 }
 
 void PluginLink::autoConnect()

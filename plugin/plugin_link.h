@@ -4,8 +4,6 @@
 #include "plugin/plugin_state.h"
 #include "plugin/update_worker.h"
 
-#include <functional>
-
 namespace veska::plugin {
 
 // The plugin's side towards the server and its settings file: the client
@@ -14,12 +12,10 @@ namespace veska::plugin {
 class PluginLink : public PluginOperations
 {
 public:
-    PluginLink(PluginState &state, PluginContext ctx, quint16 port = kServerPort);
+    PluginLink(PluginState &state, PluginContext ctx);
     ~PluginLink() override;
 
-    // Start: the settings file (hof sets listed in its middle) and, last,
-    // the automatic connect. Both throw veska::Error.
-    void loadSettings(const std::function<void()> &listHofSets);
+    // The automatic connect, the last start step; throws veska::Error.
     void autoConnect();
 
     // Index 0 (TForm1.CallUpdate); the Locked form expects the state lock held.

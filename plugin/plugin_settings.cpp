@@ -27,23 +27,29 @@ QString saveRefusedText(const QString &path)
 
 void loadSettings(PluginState &state, const PluginContext &ctx, const std::function<void()> &listHofSets)
 {
+    loadSettingsBeforeHofSets(state, ctx);
+    if (listHofSets)
+        listHofSets();
+    loadSettingsAfterHofSets(state);
+}
+
+void loadSettingsBeforeHofSets(PluginState &state, const PluginContext &ctx)
+{
     LineFile file;
     file.load(settingsPath(ctx));
 
-    {
-        QMutexLocker locker(&state.lock);
-        state.settingsBuffer = std::move(file);
-        state.settingsLoaded = true;
-        const LineFile &f = state.settingsBuffer;
-        state.serverAddress = f.line(cfg::kServerAddress);
-        state.sendInterval = f.line(cfg::kSendInterval);
-        state.delaySwitch = switchOn(f.line(cfg::kDelaySwitch));
-        state.touch();
-    }
+    QMutexLocker locker(&state.lock);
+    state.settingsBuffer = std::move(file);
+    state.settingsLoaded = true;
+    const LineFile &f = state.settingsBuffer;
+    state.serverAddress = f.line(cfg::kServerAddress);
+    state.sendInterval = f.line(cfg::kSendInterval);
+    state.delaySwitch = switchOn(f.line(cfg::kDelaySwitch));
+    state.touch();
+}
 
-    if (listHofSets)
-        listHofSets();
-
+void loadSettingsAfterHofSets(PluginState &state)
+{
     QMutexLocker locker(&state.lock);
     const LineFile &f = state.settingsBuffer;
     state.printerSwitch = switchOn(f.line(cfg::kPrinterSwitch));

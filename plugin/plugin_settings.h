@@ -42,6 +42,9 @@ inline QByteArray switchText(bool on) { return on ? QByteArrayLiteral("an") : QB
 // between the lines 12 and 15 and is called without the state lock held.
 // Throws the file-open error; the state then keeps its values at creation.
 void loadSettings(PluginState &state, const PluginContext &ctx, const std::function<void()> &listHofSets);
+// The same in its two halves, for the start to list the hof sets between.
+void loadSettingsBeforeHofSets(PluginState &state, const PluginContext &ctx);
+void loadSettingsAfterHofSets(PluginState &state);
 
 // "save": the backup of the buffer as it stands, the state into its lines,
 // the whole file, the message. Refused (nothing written) when the file did

@@ -1,7 +1,7 @@
 #include "plugin/update_worker.h"
 
-#include "common/cp1252.h"
 #include "common/value_text.h"
+#include "plugin/stop_lists.h"
 
 #include <QMutexLocker>
 
@@ -107,7 +107,7 @@ void TZezive_Update::refreshStopName()
 
     LineFile list;
     const bool read = key != loadedKey
-        && list.tryLoad(ctx_.hofFolder() + QStringLiteral("Grundorf/") + fromCp1252(key) + QStringLiteral(".txt"));
+        && list.tryLoad(stopListPath(ctx_, QStringLiteral("Grundorf"), key));
     if (key != loadedKey && !read)
         return;
     const std::optional<qint32> n = wholeNumberOf(stopIndex);

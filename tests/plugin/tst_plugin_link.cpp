@@ -2,7 +2,9 @@
 #include "common/error.h"
 #include "common/message_box.h"
 #include "common/platform_errors.h"
+#include "plugin/plugin.h"
 #include "plugin/plugin_link.h"
+#include "plugin/plugin_settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,7 +50,8 @@ struct Rig
             state.gauges[s - 1].servoMin = QByteArray::number(s * 10);
         state.stopName = kStopName;
         state.hofFileSwitch = true;   // no stop lists here
-        link = std::make_unique<PluginLink>(state, ctx, server.serverPort());
+        ctx.serverPort = server.serverPort();
+        link = std::make_unique<PluginLink>(state, ctx);
     }
 
     void set(const std::function<void(PluginState &)> &change)
@@ -99,6 +102,8 @@ private slots:
     void failedSend_data();
     void failedSend();
     void stopNameRefresh();
+    void pluginStartAndFinalize_data();
+    void pluginStartAndFinalize();
 };
 
 void TestPluginLink::runSendsExampleString()
@@ -447,6 +452,84 @@ void TestPluginLink::stopNameRefresh()
     // A new key reads its file.
     run([](PluginState &s) { s.hofFileSwitch = false; });
     QCOMPARE(stopName(), QByteArray("Anderswo"));
+}
+
+void TestPluginLink::pluginStartAndFinalize_data()
+{
+    QTest::addColumn<bool>("withSettings");
+    QTest::addColumn<bool>("withStartStopList");
+    QTest::newRow("complete") << true << true;
+    QTest::newRow("no settings file") << false << true;
+    QTest::newRow("no start stop list") << true << false;
+}
+
+// The whole start of the plugin, twice in one process: the automatic
+// connect comes last, index 0 sends, finalize sends the teardown string.
+void TestPluginLink::pluginStartAndFinalize()
+{
+    QFETCH(bool, withSettings);
+    QFETCH(bool, withStartStopList);
+    RecordingBoxes boxes;
+    QTemporaryDir dir;
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    PluginContext ctx;
+    ctx.simulatorFolder = dir.path() + QLatin1Char('/');
+    ctx.serverPort = server.serverPort();
+    QVERIFY(QDir().mkpath(ctx.hofFolder() + QStringLiteral("Grundorf")));
+    if (withSettings) {
+        LineFile cfgFile;
+        for (int i = 0; i < 178; ++i)
+            cfgFile.append("x");
+        cfgFile.setLine(cfg::kServerAddress, "127.0.0.1");
+        cfgFile.setLine(cfg::kFirstEnableSwitch, "an");
+        cfgFile.setLine(cfg::kHofFileSwitch, "an");
+        cfgFile.setLine(cfg::kAutoConnect, "an");
+        for (int s = 1; s <= kGaugeSlots; ++s)
+            cfgFile.setLine(cfg::servoMin(s), QByteArray::number(s * 10));
+        cfgFile.save(settingsPath(ctx));
+    }
+    if (withStartStopList) {
+        QFile list(ctx.hofFolder() + QStringLiteral("Grundorf/0000000.txt"));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write("Betriebshof\r\n");
+    }
+
+    Plugin plugin;
+    for (int start = 0; start < 2; ++start) {
+        bool failed = false;
+        try {
+            plugin.start(ctx);
+        } catch (const Error &) {
+            failed = true;
+        }
+        QCOMPARE(failed, !(withSettings && withStartStopList));
+        if (failed) {
+            QTest::qWait(100);
+            QVERIFY(!server.hasPendingConnections());
+            plugin.finalize();
+            continue;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(server.hasPendingConnections(), kWait);
+        QTcpSocket *peer = server.nextPendingConnection();
+        QByteArray got;
+        connect(peer, &QTcpSocket::readyRead, peer, [&] { got += peer->readAll(); });
+        auto frame = [&] {
+            plugin.accessVariable(50, 1.0f);
+            plugin.accessVariable(0, 1.0f);
+            return got.endsWith(";ZX");
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(frame(), kWait);
+        QVERIFY2(got.startsWith("BX;\"uEdit49vEdit49wEdit49xEdit49yEdit49zEdit49tEdit49\";\"A1B0C0"), got.constData());
+
+        got.clear();
+        plugin.finalize();
+        QVERIFY(!plugin.started());
+        QTRY_COMPARE_WITH_TIMEOUT(got.right(kTeardown.size()), kTeardown, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(peer->state(), QAbstractSocket::UnconnectedState, kWait);
+        delete peer;
+    }
+    QVERIFY(boxes.boxes.isEmpty());
 }
 
 #if defined(__SANITIZE_THREAD__)
