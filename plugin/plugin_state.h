@@ -131,6 +131,8 @@ struct PluginContext
 
 // What the plugin window's handlers ask of the plugin. Each may throw
 // veska::Error; the window runs them through the guard.
+// They take the state lock themselves: call them without it. A second
+// sendTeardown does nothing more.
 class PluginOperations
 {
 public:
