@@ -29,6 +29,13 @@ void lowerThisThreadsPriority()
 #endif
 }
 
+// A copy that shares no buffer with the state: the worker never holds a
+// reference to the state's texts outside the lock.
+QByteArray own(const QByteArray &text)
+{
+    return QByteArray(text.constData(), text.size());
+}
+
 } // namespace
 
 TZezive_Update::TZezive_Update(PluginState &state, const PluginContext &ctx, ClientLink &client)
@@ -100,9 +107,9 @@ void TZezive_Update::refreshStopName()
         QMutexLocker locker(&state_.lock);
         if (state_.hofFileSwitch)
             return;
-        key = state_.lineText + state_.routeText;
-        stopIndex = state_.stopIndexText;
-        loadedKey = state_.loadedKey;
+        key = own(state_.lineText + state_.routeText);
+        stopIndex = own(state_.stopIndexText);
+        loadedKey = own(state_.loadedKey);
     }
 
     LineFile list;
@@ -115,7 +122,7 @@ void TZezive_Update::refreshStopName()
     QMutexLocker locker(&state_.lock);
     if (read) {
         state_.grundorfStopList = std::move(list);
-        state_.loadedKey = key;
+        state_.loadedKey = std::move(key);
     }
     if (n)
         state_.stopName = state_.grundorfStopList.line(*n);
@@ -135,32 +142,34 @@ void TZezive_Update::Execute()
         {
             QMutexLocker locker(&state_.lock);
             experimental = state_.experimentalMode;
-            powerFlag = state_.powerFlag;
+            powerFlag = own(state_.powerFlag);
             for (int k = 0; k < kLightChannels; ++k)
-                lights[k] = state_.lights[k].value;
+                lights[k] = own(state_.lights[k].value);
             for (int c = 0; c < kGaugeChannels; ++c) {
                 const GaugeSlot &g = state_.gauges[gaugeSlotIndexOfChannel(c)];
-                current[c] = g.current;
-                minimum[c] = g.servoMin;
+                current[c] = own(g.current);
+                minimum[c] = own(g.servoMin);
             }
-            ibis = state_.ibisFieldText;
-            printer = state_.printerFieldText;
-            gate = state_.sendGate;
+            ibis = own(state_.ibisFieldText);
+            printer = own(state_.printerFieldText);
+            gate = own(state_.sendGate);
         }
 
         const std::optional<qint32> n = experimental ? std::nullopt : wholeNumberOf(powerFlag);
         if (n) {
             const bool powered = *n > 0;
-            const QByteArray lightText = powered ? lightField(lights) : quoted(kInitPattern);
-            const QByteArray gaugeText = gaugeField(powered ? current : minimum);
+            QByteArray lightText = powered ? lightField(lights) : quoted(kInitPattern);
+            QByteArray gaugeText = gaugeField(powered ? current : minimum);
+            const QByteArray data = composeDataString(gaugeText, lightText, ibis, printer, quoted(kForNowDisabled), "ZX");
             {
+                // Moved in: the state holds the only reference.
                 QMutexLocker locker(&state_.lock);
-                state_.lastLightField = lightText;
-                state_.lastGaugeField = gaugeText;
+                state_.lastLightField = std::move(lightText);
+                state_.lastGaugeField = std::move(gaugeText);
                 state_.touch();
             }
             if (gate == "an")
-                client_.send(composeDataString(gaugeText, lightText, ibis, printer, quoted(kForNowDisabled), "ZX"));
+                client_.send(data);
         }
     } catch (...) {
         // A run ends silently on any error.
