@@ -99,6 +99,7 @@ private slots:
     void connectFailures_data();
     void connectFailures();
     void serverCloseLeavesSocketUnconnected();
+    void fullSocketDropsWithoutWaiting();
     void failedSend_data();
     void failedSend();
     void stopNameRefresh();
@@ -349,6 +350,26 @@ void TestPluginLink::serverCloseLeavesSocketUnconnected()
         return;
     QVERIFY(r.link->callUpdate());
     QTRY_COMPARE_WITH_TIMEOUT(r.got, kPowerOffRun, kWait);
+}
+
+// The server reads nothing: once the system's buffers are full, sends drop
+// their string at once and the connection stays.
+void TestPluginLink::fullSocketDropsWithoutWaiting()
+{
+    Rig r;
+    r.connectAndAccept();
+    if (QTest::currentTestFailed())
+        return;
+    const QByteArray string(150, 'x');
+    ClientLink::SendResult result = ClientLink::SendResult::Sent;
+    qint64 sent = 0;
+    while (result == ClientLink::SendResult::Sent && sent < (qint64(1) << 30)) {
+        result = r.link->client().send(string).result;
+        sent += string.size();
+    }
+    QCOMPARE(result, ClientLink::SendResult::Dropped);
+    QVERIFY(r.link->client().isConnected());
+    QCOMPARE(r.link->client().send(string).result, ClientLink::SendResult::Dropped);
 }
 
 void TestPluginLink::failedSend_data()
