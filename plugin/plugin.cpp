@@ -1,12 +1,16 @@
 #include "plugin/plugin.h"
 
 #include "common/message_box.h"
+#include "plugin/plugin_link.h"
+#include "plugin/plugin_settings.h"
 #include "plugin/stop_lists.h"
 #include "plugin/variable_map.h"
 
 #include <QMutexLocker>
 
 namespace veska::plugin {
+
+Plugin::Plugin() = default;
 
 Plugin::~Plugin()
 {
@@ -41,11 +45,17 @@ void Plugin::finalize()
     freeState();
 }
 
-void Plugin::createState() { state_ = std::make_unique<PluginState>(); }
+void Plugin::createState()
+{
+    state_ = std::make_unique<PluginState>();
+    link_ = std::make_unique<PluginLink>(*state_, context_);
+}
+
+PluginOperations &Plugin::operations() { return *link_; }
 
 void Plugin::createWindows() {}
 
-void Plugin::loadSettingsBeforeHofSets() {}
+void Plugin::loadSettingsBeforeHofSets() { veska::plugin::loadSettingsBeforeHofSets(*state_, context_); }
 
 void Plugin::listHofSets()
 {
@@ -55,7 +65,7 @@ void Plugin::listHofSets()
     state_->touch();
 }
 
-void Plugin::loadSettingsAfterHofSets() {}
+void Plugin::loadSettingsAfterHofSets() { veska::plugin::loadSettingsAfterHofSets(*state_); }
 
 void Plugin::selectFirstHofSet()
 {
@@ -65,7 +75,15 @@ void Plugin::selectFirstHofSet()
     state.touch();
 }
 
-void Plugin::fillHofEditorList() {}
+// The hof slot names came with the settings file; the editor's list takes
+// the position selected in the hof set list.
+void Plugin::fillHofEditorList()
+{
+    PluginState &state = *state_;
+    QMutexLocker lock(&state.lock);
+    state.selectedHofSlot = state.selectedHofSet < state.hofSlots.size() ? state.selectedHofSet : -1;
+    state.touch();
+}
 
 void Plugin::loadStartStopList()
 {
@@ -76,19 +94,20 @@ void Plugin::loadStartStopList()
     state_->touch();
 }
 
-void Plugin::connectAutomatically() {}
+void Plugin::connectAutomatically() { link_->autoConnect(); }
 
-void Plugin::stopUpdateRuns()
-{
-    QMutexLocker lock(&state_->lock);
-    state_->stopping = true;
-}
+void Plugin::stopUpdateRuns() { link_->finishRuns(); }
 
-void Plugin::freeWindow() {}
+// The window's destruction sends the teardown string and closes the socket.
+void Plugin::freeWindow() { link_->sendTeardown(); }
 
 void Plugin::freeHofWindows() {}
 
-void Plugin::freeState() { state_.reset(); }
+void Plugin::freeState()
+{
+    link_.reset();
+    state_.reset();
+}
 
 void Plugin::accessVariable(int index, float value)
 {
@@ -110,7 +129,7 @@ bool Plugin::accessStringVariable(int index, QByteArrayView value)
     return deliverString(*state_, context_, index, value);
 }
 
-void Plugin::callUpdate() {}
+void Plugin::callUpdate() { link_->callUpdate(); }
 
 void Plugin::reportFailure(const QString &text)
 {

@@ -9,6 +9,8 @@
 
 namespace veska::plugin {
 
+class PluginLink;
+
 // The plugin between PluginStart and PluginFinalize: it owns the plugin
 // state and answers the simulator's calls with indices and values already
 // converted. One object lives as long as the library; the collective light
@@ -17,7 +19,7 @@ namespace veska::plugin {
 class Plugin
 {
 public:
-    Plugin() = default;
+    Plugin();
     Plugin(const Plugin &) = delete;
     Plugin &operator=(const Plugin &) = delete;
     ~Plugin();
@@ -39,6 +41,9 @@ public:
 
     // Only while started.
     PluginState &state() { return *state_; }
+    // What the plugin window's handlers call: connect, disconnect, save,
+    // window close, teardown.
+    PluginOperations &operations();
     const PluginContext &context() const { return context_; }
     CollectiveLight &collectiveLight() { return terms_; }
 
@@ -64,6 +69,7 @@ private:
 
     PluginContext context_;
     std::unique_ptr<PluginState> state_;
+    std::unique_ptr<PluginLink> link_;   // socket, update worker, settings save
     CollectiveLight terms_;
     QSet<QString> reported_;
 };

@@ -22,7 +22,13 @@ void writeFile(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
-// A simulator folder with the start stop list and hof sets.
+// The start needs a settings file; this one connects nothing at start.
+void writeSettings(const PluginContext &context)
+{
+    writeFile(context.pluginsFolder() + "VESKA.cfg", QByteArray(177 * 2, '\n').replace("\n\n", "\r\n") + "aus");
+}
+
+// A simulator folder with the settings file, the start stop list and hof sets.
 struct SimulatorFolder
 {
     QTemporaryDir dir;
@@ -32,6 +38,7 @@ struct SimulatorFolder
     {
         context.simulatorFolder = dir.path() + "/";
         context.decimalSeparator = decimalSeparator;
+        writeSettings(context);
         writeFile(context.hofFolder() + "Grundorf/0000000.txt", "Grundorf Anfang\r\n");
     }
     void write(const QString &relative, const QByteArray &bytes) { writeFile(context.hofFolder() + relative, bytes); }
@@ -101,6 +108,7 @@ void TestStopLists::startWithoutStartStopListFailsAtThatStep()
     QTemporaryDir dir;
     PluginContext c;
     c.simulatorFolder = dir.path() + "/";
+    writeSettings(c);
     QVERIFY(QDir().mkpath(c.hofFolder() + "Nord"));
     Plugin plugin;
     try {
@@ -186,6 +194,7 @@ void TestStopLists::lookupFailuresKeepStopName()
         QTemporaryDir empty;
         PluginContext c;
         c.simulatorFolder = empty.path() + "/";
+        writeSettings(c);
         QVERIFY_THROWS_EXCEPTION(Error, plugin.start(c));
         QCOMPARE(plugin.state().selectedHofSet, -1);
     }
