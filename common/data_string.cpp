@@ -12,30 +12,33 @@ QByteArray quoted(QByteArrayView value)
     return out;
 }
 
-QByteArray gaugeField(const std::array<QByteArray, kGaugeChannels> &uvwxyzt)
+namespace {
+
+// A double quote, each trigger letter directly followed by its value text, a double quote.
+template<std::size_t N, typename LetterOf>
+QByteArray pairField(const std::array<QByteArray, N> &values, LetterOf letterOf)
 {
     QByteArray out;
-    out.reserve(64);
+    out.reserve(2 + 3 * N);
     out += '"';
-    for (int i = 0; i < kGaugeChannels; ++i) {
-        out += kGaugeLetters[i];
-        out += uvwxyzt[i];
+    for (std::size_t i = 0; i < N; ++i) {
+        out += letterOf(int(i));
+        out += values[i];
     }
     out += '"';
     return out;
 }
 
+} // namespace
+
+QByteArray gaugeField(const std::array<QByteArray, kGaugeChannels> &uvwxyzt)
+{
+    return pairField(uvwxyzt, [](int i) { return kGaugeLetters[i]; });
+}
+
 QByteArray lightField(const std::array<QByteArray, kLightChannels> &values)
 {
-    QByteArray out;
-    out.reserve(80);
-    out += '"';
-    for (int k = 0; k < kLightChannels; ++k) {
-        out += lightLetter(k);
-        out += values[k];
-    }
-    out += '"';
-    return out;
+    return pairField(values, lightLetter);
 }
 
 QByteArray composeDataString(QByteArrayView gauge, QByteArrayView lights, QByteArrayView field3,

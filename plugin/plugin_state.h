@@ -115,10 +115,13 @@ struct CollectiveLight
     float e = 0.0f;   // index 25
 };
 
+inline constexpr quint16 kServerPort = 44044;
+
 // Where the plugin lives and how the locale writes numbers and times.
 struct PluginContext
 {
     QString simulatorFolder;         // the host program's folder, ending in "/"
+    quint16 serverPort = kServerPort; // another only in tests
     char decimalSeparator = ',';
     QByteArray timeSeparator = ":";
 
@@ -128,6 +131,8 @@ struct PluginContext
 
 // What the plugin window's handlers ask of the plugin. Each may throw
 // veska::Error; the window runs them through the guard.
+// They take the state lock themselves: call them without it. A second
+// sendTeardown does nothing more.
 class PluginOperations
 {
 public:

@@ -1,7 +1,7 @@
 # Installs what the build and the tests need, when something is missing.
 # Sourced by ./test and ./run; quiet when everything is there.
 veska_packages=(cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libgl-dev
-  libbenchmark-dev clang libclang-rt-14-dev fonts-dejavu-core xvfb xauth)
+  libbenchmark-dev clang libclang-rt-14-dev fonts-dejavu-core xvfb xauth xdotool)
 veska_missing=()
 for p in "${veska_packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || veska_missing+=("$p")

@@ -1,0 +1,88 @@
+#include "testsender/client_link.h"
+
+#include "common/error.h"
+#include "common/platform_errors.h"
+
+#include <QMetaObject>
+
+namespace veska {
+namespace {
+
+QString cantChangeWhileActive()
+{
+    return QStringLiteral("Wert kann nicht geändert werden, während der Socket aktiv ist");
+}
+
+} // namespace
+
+ClientLink::ClientLink(QObject *parent) : QObject(parent), socket_(new QTcpSocket(this))
+{
+    socket_->setObjectName(QStringLiteral("ClientSocket1"));
+    connect(socket_, &QAbstractSocket::errorOccurred, this, &ClientLink::onError);
+}
+
+void ClientLink::open(const QString &host, quint16 port)
+{
+    if (port != port_) {
+        if (isActive())
+            throw Error(cantChangeWhileActive());
+        port_ = port;
+    }
+    if (host.compare(host_, Qt::CaseInsensitive) != 0) {
+        if (isActive())
+            throw Error(cantChangeWhileActive());
+        host_ = host;
+    }
+    if (isActive())
+        return;
+    if (host_.isEmpty())
+        throw Error(QStringLiteral("Keine Adresse angegeben"));
+
+    inCall_ = true;
+    callError_.reset();
+    socket_->connectToHost(host_, port_);
+    inCall_ = false;
+    if (callError_ == QAbstractSocket::SocketResourceError)
+        throw Error(QStringLiteral("Es kann kein neuer Socket erzeugt werden"));
+    if (callError_)
+        onError(*callError_);   // a background failure that came early: its box follows the handler
+}
+
+void ClientLink::send(const QByteArray &bytes)
+{
+    if (!isConnected())
+        return;
+    // An earlier string the system has not taken yet: the socket would block.
+    if (socket_->bytesToWrite() > 0) {
+        socket_->flush();
+        if (socket_->bytesToWrite() > 0)
+            return;
+    }
+    inCall_ = true;
+    callError_.reset();
+    socket_->write(bytes);
+    socket_->flush();
+    inCall_ = false;
+    if (callError_) {
+        socket_->abort();
+        throw Error(socketApiErrorText(winsockCodeFromQt(*callError_), QStringLiteral("send")));
+    }
+}
+
+void ClientLink::onError(QAbstractSocket::SocketError error)
+{
+    if (inCall_) {
+        callError_ = error;
+        return;
+    }
+    // The server ending the connection is no failure.
+    if (error == QAbstractSocket::RemoteHostClosedError)
+        return;
+    const QString text = error == QAbstractSocket::HostNotFoundError
+                             ? socketApiErrorText(winsockCodeFromQt(error), QStringLiteral("ASync Lookup"))
+                             : asyncSocketErrorText(winsockCodeFromQt(error));
+    // Shown after the current handler, as the background notification it is.
+    QMetaObject::invokeMethod(this, [text] { showError(text); }, Qt::QueuedConnection);
+}
+
+} // namespace veska
