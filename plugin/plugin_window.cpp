@@ -394,6 +394,7 @@ void PluginWindow::refreshFromState()
             continue;
         }
         e->setText(text);
+        e->setCursorPosition(0);   // long texts show their beginning
     }
     for (size_t i = 0; i < switches_.size(); ++i) {
         if (switches_[i].box->isChecked() != switches[qsizetype(i)])
