@@ -336,6 +336,7 @@ private slots:
         press(window_.get(), QStringLiteral("E"));
         auto *field = child<QLineEdit>(QStringLiteral("Edit5"));
         field->setFocus();
+        QTest::keyClick(field, Qt::Key_End);
         QTest::keyClicks(field, QStringLiteral("x"));
         {
             QMutexLocker locker(&state_->lock);
