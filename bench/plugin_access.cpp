@@ -5,7 +5,7 @@
 #include "plugin/variable_map.h"
 #include "simhost/plugin_exports.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -199,6 +199,8 @@ int main(int argc, char **argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     program = argv[0];
+    // The started plugin shows its windows; the exports then use this one.
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,8 +1,10 @@
 #include "plugin/plugin.h"
 
 #include "common/message_box.h"
+#include "plugin/hof_windows.h"
 #include "plugin/plugin_link.h"
 #include "plugin/plugin_settings.h"
+#include "plugin/plugin_window.h"
 #include "plugin/stop_lists.h"
 #include "plugin/variable_map.h"
 
@@ -53,7 +55,16 @@ void Plugin::createState()
 
 PluginOperations &Plugin::operations() { return *link_; }
 
-void Plugin::createWindows() {}
+// The plugin window is shown at once, so a failing start still leaves it
+// up; the hof windows are never shown.
+void Plugin::createWindows()
+{
+    window_ = std::make_unique<PluginWindow>(*state_, *link_);
+    window_->show();
+    newHofDialog_ = std::make_unique<HofDialog>(HofDialog::NewHof);
+    deleteHofDialog_ = std::make_unique<HofDialog>(HofDialog::DeleteHof);
+    hofEditor_ = std::make_unique<HofEditorWindow>();
+}
 
 void Plugin::loadSettingsBeforeHofSets() { veska::plugin::loadSettingsBeforeHofSets(*state_, context_); }
 
@@ -83,6 +94,7 @@ void Plugin::fillHofEditorList()
     QMutexLocker lock(&state.lock);
     state.selectedHofSlot = state.selectedHofSet < state.hofSlots.size() ? state.selectedHofSet : -1;
     state.touch();
+    hofEditor_->appendHofSlots(state.hofSlots, state.selectedHofSlot);
 }
 
 void Plugin::loadStartStopList()
@@ -99,9 +111,14 @@ void Plugin::connectAutomatically() { link_->autoConnect(); }
 void Plugin::stopUpdateRuns() { link_->finishRuns(); }
 
 // The window's destruction sends the teardown string and closes the socket.
-void Plugin::freeWindow() { link_->sendTeardown(); }
+void Plugin::freeWindow() { window_.reset(); }
 
-void Plugin::freeHofWindows() {}
+void Plugin::freeHofWindows()
+{
+    newHofDialog_.reset();
+    deleteHofDialog_.reset();
+    hofEditor_.reset();
+}
 
 void Plugin::freeState()
 {

@@ -9,7 +9,10 @@
 
 namespace veska::plugin {
 
+class HofDialog;
+class HofEditorWindow;
 class PluginLink;
+class PluginWindow;
 
 // The plugin between PluginStart and PluginFinalize: it owns the plugin
 // state and answers the simulator's calls with indices and values already
@@ -70,6 +73,11 @@ private:
     PluginContext context_;
     std::unique_ptr<PluginState> state_;
     std::unique_ptr<PluginLink> link_;   // socket, update worker, settings save
+    // The windows go before the link: the plugin window's end sends through it.
+    std::unique_ptr<PluginWindow> window_;
+    std::unique_ptr<HofDialog> newHofDialog_;
+    std::unique_ptr<HofDialog> deleteHofDialog_;
+    std::unique_ptr<HofEditorWindow> hofEditor_;
     CollectiveLight terms_;
     QSet<QString> reported_;
 };

@@ -564,5 +564,5 @@ extern "C" const char *__tsan_default_suppressions()
 }
 #endif
 
-QTEST_GUILESS_MAIN(TestPluginLink)
+QTEST_MAIN(TestPluginLink)
 #include "tst_plugin_link.moc"

@@ -238,5 +238,5 @@ void TestStopLists::textAtCreationBeforeFirstLoad()
     QCOMPARE(plugin.state().stopName, QByteArray());
 }
 
-QTEST_GUILESS_MAIN(TestStopLists)
+QTEST_MAIN(TestStopLists)
 #include "tst_stop_lists.moc"

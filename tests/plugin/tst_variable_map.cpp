@@ -395,5 +395,5 @@ void TestVariableMap::failureAtExportBoundaryIsReportedOnce()
     QCOMPARE(boxes.boxes.size(), 2);
 }
 
-QTEST_GUILESS_MAIN(TestVariableMap)
+QTEST_MAIN(TestVariableMap)
 #include "tst_variable_map.moc"
