@@ -51,6 +51,11 @@ void TestSenderWindowTest::windowLayout()
     QCOMPARE(s.lamp(26)->text(), QStringLiteral("(47)    Z"));
     QCOMPARE(s.lamp(27)->text(), QStringLiteral("(48)    a"));
     QCOMPARE(s.lamp(32)->text(), QStringLiteral("(53)    f"));
+    // Four columns of eight at x 8, 88, 168, 248, from y 17 down.
+    QCOMPARE(s.lamp(1)->pos(), QPoint(8, 17));
+    QCOMPARE(s.lamp(8)->pos(), QPoint(8, 157));
+    QCOMPARE(s.lamp(9)->pos(), QPoint(88, 17));
+    QCOMPARE(s.lamp(32)->pos(), QPoint(248, 157));
     QCOMPARE(s.edit(40)->text(), QStringLiteral("127.0.0.1"));
     QCOMPARE(s.edit(58)->text(), QStringLiteral("100"));
 
