@@ -52,16 +52,16 @@ void ClientLink::send(const QByteArray &bytes)
 {
     if (!isConnected())
         return;
-    // An earlier string the system has not taken yet: the socket would block.
-    if (socket_->bytesToWrite() > 0) {
-        socket_->flush();
-        if (socket_->bytesToWrite() > 0)
-            return;
-    }
     inCall_ = true;
     callError_.reset();
-    socket_->write(bytes);
-    socket_->flush();
+    // An earlier string the system has not taken yet: the socket would block.
+    // Handing it on may fail too, and that failure is this send's.
+    if (socket_->bytesToWrite() > 0)
+        socket_->flush();
+    if (!callError_ && socket_->bytesToWrite() == 0) {
+        socket_->write(bytes);
+        socket_->flush();
+    }
     inCall_ = false;
     if (callError_) {
         socket_->abort();

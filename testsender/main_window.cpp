@@ -122,7 +122,7 @@ void TestSenderWindow::buildLampGroup()
         auto *box = new QCheckBox(QStringLiteral("(%1)    %2").arg(22 + k).arg(QLatin1Char(lightLetter(k))), group);
         box->setObjectName(controlName("CheckBox", k + 1));
         box->setLayoutDirection(Qt::RightToLeft);   // caption left of the box
-        box->setGeometry(6 + 80 * (k / 8), 17 + 20 * (k % 8), 70, 17);
+        box->setGeometry(8 + 80 * (k / 8), 17 + 20 * (k % 8), 70, 17);
         const int slot = metaObject()->indexOfSlot(qPrintable(QStringLiteral("CheckBox%1Click()").arg(k + 1)));
         connect(box, QMetaMethod::fromSignal(&QCheckBox::toggled), this, metaObject()->method(slot));
         lampBoxes_[k] = box;

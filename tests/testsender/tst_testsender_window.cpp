@@ -37,6 +37,7 @@ private slots:
     void connectFailures_data();
     void connectFailures();
     void serverEndingConnectionIsSilent();
+    void sendErrorClosesConnection_data();
     void sendErrorClosesConnection();
 };
 
@@ -51,6 +52,11 @@ void TestSenderWindowTest::windowLayout()
     QCOMPARE(s.lamp(26)->text(), QStringLiteral("(47)    Z"));
     QCOMPARE(s.lamp(27)->text(), QStringLiteral("(48)    a"));
     QCOMPARE(s.lamp(32)->text(), QStringLiteral("(53)    f"));
+    // Four columns of eight at x 8, 88, 168, 248, from y 17 down.
+    QCOMPARE(s.lamp(1)->pos(), QPoint(8, 17));
+    QCOMPARE(s.lamp(8)->pos(), QPoint(8, 157));
+    QCOMPARE(s.lamp(9)->pos(), QPoint(88, 17));
+    QCOMPARE(s.lamp(32)->pos(), QPoint(248, 157));
     QCOMPARE(s.edit(40)->text(), QStringLiteral("127.0.0.1"));
     QCOMPARE(s.edit(58)->text(), QStringLiteral("100"));
 
@@ -285,12 +291,30 @@ void TestSenderWindowTest::serverEndingConnectionIsSilent()
     QCOMPARE(r.peers.size(), 2);
 }
 
+void TestSenderWindowTest::sendErrorClosesConnection_data()
+{
+    QTest::addColumn<bool>("backlog");
+    QTest::newRow("socket free") << false;
+    // The failure comes while an earlier string is handed on.
+    QTest::newRow("earlier string waiting") << true;
+}
+
 void TestSenderWindowTest::sendErrorClosesConnection()
 {
+    QFETCH(bool, backlog);
     Receiver r;
     Sender s(r.port());
     connectAndWaitForData(s, r);
     s.timer(2)->setEnabled(false);
+    if (backlog) {
+        // Without the event loop the receiver reads nothing: fill the system's buffers.
+        const int small = 4096;
+        setsockopt(int(s.socket()->socketDescriptor()), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+        for (int i = 0; i < 200000 && s.socket()->bytesToWrite() == 0; ++i)
+            s.window->Timer2Timer();
+        QVERIFY(s.socket()->bytesToWrite() > 0);
+        QCOMPARE(s.boxes.errors(), QStringList());
+    }
     // The server's side resets the connection; the sender has not seen it yet.
     const linger resetOnClose{1, 0};
     QTcpSocket *peer = r.peers.first();
