@@ -4,6 +4,7 @@
 #include "tests/support/pty.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -98,17 +99,26 @@ void TestSenderEndToEnd::initTestCase()
                                   .split('\n')
                                   .first();
     QVERIFY2(!window.isEmpty(), "the server's window did not show (is xdotool installed?)");
-    const QByteArray geometry = run(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", window}, env_);
-    QPoint origin;
-    for (const QByteArray &line : geometry.split('\n')) {
-        if (line.startsWith("X="))
-            origin.setX(line.mid(2).toInt());
-        if (line.startsWith("Y="))
-            origin.setY(line.mid(2).toInt());
+    // A window that has just been mapped may not take the click yet: click
+    // again only when the switch-on text has not come after a while, since a
+    // click that did arrive writes it at once.
+    for (int attempt = 0; attempt < 5 && !boardGot(board_, got_, kRow6SwitchOn); ++attempt) {
+        const QByteArray geometry = run(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", window}, env_);
+        QPoint origin;
+        for (const QByteArray &line : geometry.split('\n')) {
+            if (line.startsWith("X="))
+                origin.setX(line.mid(2).toInt());
+            if (line.startsWith("Y="))
+                origin.setY(line.mid(2).toInt());
+        }
+        const QPoint click = origin + kRow6OnOff;
+        run(QStringLiteral("xdotool"),
+            {"mousemove", "--sync", QString::number(click.x()), QString::number(click.y()), "click", "1"}, env_);
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 4000 && !boardGot(board_, got_, kRow6SwitchOn))
+            QTest::qWait(50);
     }
-    const QPoint click = origin + kRow6OnOff;
-    run(QStringLiteral("xdotool"),
-        {"mousemove", "--sync", QString::number(click.x()), QString::number(click.y()), "click", "1"}, env_);
     QTRY_VERIFY2_WITH_TIMEOUT(boardGot(board_, got_, kRow6SwitchOn), qPrintable(QString::fromLatin1(got_)), kLongWait);
 }
 
