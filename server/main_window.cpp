@@ -160,7 +160,7 @@ MainWindow::MainWindow(const QString &programFolder, quint16 port, QWidget *pare
     const QStringList choices = portNameChoices();
     for (int row = 1; row <= 6; ++row) {
         const RowLayout &r = kRows[row - 1];
-        label(rows, QString::fromLatin1(r.caption), 11, r.top + 2);
+        label(rows, QString::fromLatin1(r.caption), 11, r.top);
         auto *box = new QComboBox(rows);
         box->setObjectName(QStringLiteral("ComboBox%1").arg(r.box));
         box->setEditable(true);
@@ -171,9 +171,9 @@ MainWindow::MainWindow(const QString &programFolder, quint16 port, QWidget *pare
         portBox_[row - 1] = box;
         auto *check = new QCheckBox(QStringLiteral("on/off"), rows);
         check->setObjectName(QStringLiteral("CheckBox%1").arg(row));
-        check->setGeometry(243, r.top + 2, 58, 17);
+        check->setGeometry(243, r.top, 58, 17);
         onOff_[row - 1] = check;
-        QLabel *st = label(statuses, QString(), 8, r.statusTop + 2, QString::fromLatin1(r.status));
+        QLabel *st = label(statuses, QString(), 8, r.statusTop, QString::fromLatin1(r.status));
         st->setFixedWidth(72);
         rowStatus_[row - 1] = st;
         if (row >= 3 && row <= 5) {

@@ -13,6 +13,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 using namespace veska;
@@ -141,6 +142,26 @@ void TestServerWindow::layout()
         QVERIFY(chain.contains(b));
     }
     QCOMPARE(child<QPushButton>(w, "Button3")->geometry(), QRect(512, 394, 105, 25));
+
+    // Each row's caption, box and switch share the row's top; the status
+    // labels have tops of their own.
+    const int rowTops[] = {16, 38, 59, 80, 100, 121};
+    const int statusTops[] = {16, 37, 58, 79, 100, 121};
+    const char *captions[] = {"only indicator lights", "only Gauges", "IBIS", "Printer", "interior display",
+                              "indicator lights and gauges"};
+    const char *statusNames[] = {"Label29", "Label30", "Label31", "Label32", "Label33", "Label4"};
+    const QList<QLabel *> labels = w.findChildren<QLabel *>();
+    for (int row = 1; row <= 6; ++row) {
+        const int top = rowTops[row - 1];
+        const auto caption = std::find_if(labels.begin(), labels.end(),
+                                          [&](QLabel *l) { return l->text() == QLatin1String(captions[row - 1]); });
+        QVERIFY(caption != labels.end());
+        QCOMPARE((*caption)->pos(), QPoint(11, top));
+        QCOMPARE(child<QComboBox>(w, QStringLiteral("ComboBox%1").arg(ServerCore::rowOfBox(row)))->geometry().topLeft(),
+                 QPoint(166, top));
+        QCOMPARE(child<QCheckBox>(w, QStringLiteral("CheckBox%1").arg(row))->pos(), QPoint(243, top));
+        QCOMPARE(child<QLabel>(w, statusNames[row - 1])->y(), statusTops[row - 1]);
+    }
 }
 
 void TestServerWindow::saveKeepsUnaddressedLines()
