@@ -114,9 +114,17 @@ void LoadDialog::openFor()
 
 void LoadDialog::ListBox1Click()
 {
-    const QList<QListWidgetItem *> selected = profiles_->selectedItems();
-    if (!selected.isEmpty())
-        selectedPath_ = dataFolder_ + selected.first()->text();
+    QListWidgetItem *entry = profiles_->selectedItems().value(0);
+    if (!entry) {
+        // Ctrl+click takes the selection away; one entry stays selected, so
+        // that "Laden" names the file it reads as the current profile.
+        entry = profiles_->currentItem();
+        if (!entry)
+            return;
+        const QSignalBlocker quiet(profiles_);
+        entry->setSelected(true);
+    }
+    selectedPath_ = dataFolder_ + entry->text();
 }
 
 void LoadDialog::fillSlotsFrom(const QString &path)

@@ -42,6 +42,18 @@ void makeWhite(QWidget *w)
     w->setPalette(pal);
 }
 
+// A drop on a slot copies the lamp: a move (Shift) would make the lamp list
+// remove the dragged entry.
+void acceptAsCopy(QDropEvent *event)
+{
+    if (event->possibleActions() & Qt::CopyAction) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->acceptProposedAction();
+    }
+}
+
 } // namespace
 
 QString listIndexErrorText(int index)
@@ -72,7 +84,7 @@ LampSlot::LampSlot(QWidget *parent) : QLineEdit(parent)
 void LampSlot::dragEnterEvent(QDragEnterEvent *event)
 {
     if (isEnabled())
-        event->acceptProposedAction();
+        acceptAsCopy(event);
     else
         event->ignore();
 }
@@ -80,7 +92,7 @@ void LampSlot::dragEnterEvent(QDragEnterEvent *event)
 void LampSlot::dragMoveEvent(QDragMoveEvent *event)
 {
     if (isEnabled())
-        event->acceptProposedAction();
+        acceptAsCopy(event);
     else
         event->ignore();
 }
@@ -91,7 +103,7 @@ void LampSlot::dropEvent(QDropEvent *event)
         event->ignore();
         return;
     }
-    event->acceptProposedAction();
+    acceptAsCopy(event);
     emit dropped();
 }
 

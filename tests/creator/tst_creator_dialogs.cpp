@@ -69,6 +69,10 @@ void TestCreatorDialogs::loadWithoutActivation()
     QCOMPARE(entries, (QStringList{"a.opl", "b.opl"}));
     QCOMPARE(list->currentRow(), 0);
     list->setCurrentItem(list->findItems(QStringLiteral("a.opl"), Qt::MatchExactly).first());
+    // Ctrl+click on the selected entry leaves it selected.
+    const QRect entry = list->visualItemRect(list->currentItem());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, entry.center());
+    QCOMPARE(list->selectedItems().size(), 1);
 
     click(d, "Button1");
     QCOMPARE(r.boxes.messages(), QStringList{QStringLiteral("Profil wurde geladen")});

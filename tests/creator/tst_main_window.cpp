@@ -157,6 +157,12 @@ void TestMainWindow::dropOntoSlots()
     }
     QVERIFY(r.boxes.boxes.isEmpty());
 
+    // Shift proposes a move, and a move would take the lamp off the list.
+    Qt::DropAction action = Qt::IgnoreAction;
+    QVERIFY(dragOnto(m, 4, Qt::ShiftModifier, &action));
+    QCOMPARE(action, Qt::CopyAction);
+    QCOMPARE(slotText(m, 4), QStringLiteral("Blinker rechts"));
+
     child<QListWidget>(m, "ListBox2")->clearSelection();
     dragOnto(m, 3);
     QCOMPARE(r.boxes.errors(), QStringList{QStringLiteral("Listenindex überschreitet das Maximum (-1)")});

@@ -67,8 +67,11 @@ inline void click(QWidget *window, const char *button)
 }
 
 // Drags the lamp list's selected entries onto a slot as the platform does:
-// enter, and drop where the enter was accepted. Returns the acceptance.
-inline bool dragOnto(veska::creator::MainWindow *main, int slot)
+// enter, and drop where the enter was accepted. Returns the acceptance and
+// gives the action the drop ended with (a move makes the list drop the
+// dragged entry).
+inline bool dragOnto(veska::creator::MainWindow *main, int slot, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                     Qt::DropAction *action = nullptr)
 {
     auto *list = child<QListWidget>(main, "ListBox2");
     QWidget *target = child<QWidget>(main, qPrintable(QStringLiteral("Edit%1").arg(slot)));
@@ -76,13 +79,16 @@ inline bool dragOnto(veska::creator::MainWindow *main, int slot)
     if (!mime)
         mime = new QMimeData;
     const QPointF at(target->width() / 2.0, target->height() / 2.0);
-    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+    const Qt::DropActions possible = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(at.toPoint(), possible, mime, Qt::LeftButton, modifiers);
     QApplication::sendEvent(target, &enter);
     bool accepted = enter.isAccepted();
     if (accepted) {
-        QDropEvent drop(at, enter.dropAction(), mime, Qt::LeftButton, Qt::NoModifier);
+        QDropEvent drop(at, possible, mime, Qt::LeftButton, modifiers);
         QApplication::sendEvent(target, &drop);
         accepted = drop.isAccepted();
+        if (action)
+            *action = drop.dropAction();
     }
     delete mime;
     return accepted;
