@@ -369,7 +369,11 @@ void TestPluginLink::fullSocketDropsWithoutWaiting()
     }
     QCOMPARE(result, ClientLink::SendResult::Dropped);
     QVERIFY(r.link->client().isConnected());
-    QCOMPARE(r.link->client().send(string).result, ClientLink::SendResult::Dropped);
+    // The loopback may have moved some bytes on meanwhile, so the next string
+    // can fit again; either way it does not wait and the connection stays.
+    const ClientLink::SendResult next = r.link->client().send(string).result;
+    QVERIFY(next == ClientLink::SendResult::Dropped || next == ClientLink::SendResult::Sent);
+    QVERIFY(r.link->client().isConnected());
 }
 
 void TestPluginLink::failedSend_data()
