@@ -17,7 +17,7 @@ using namespace veska;
 namespace {
 
 // Where the server's row 6 "on/off" box sits in its window.
-constexpr QPoint kRow6OnOff(147 + 243 + 10, 78 + 121 + 2 + 8);
+constexpr QPoint kRow6OnOff(147 + 243 + 10, 78 + 121 + 8);
 constexpr int kLongWait = 20000;
 
 // What a board on row 6 gets when the row is switched on.
