@@ -113,13 +113,16 @@ void ServerCore::acceptClients()
     while (QTcpSocket *client = listener_->nextPendingConnection()) {
         connect(client, &QTcpSocket::readyRead, this, &ServerCore::ServerClientRead);
         connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
-        connect(client, &QTcpSocket::errorOccurred, this, [client](QAbstractSocket::SocketError error) {
+        connect(client, &QTcpSocket::errorOccurred, this, [this, client](QAbstractSocket::SocketError error) {
             // A client that goes away, orderly or by reset, is no error here.
             if (error == QAbstractSocket::RemoteHostClosedError)
                 return;
             client->abort();
             client->deleteLater();
-            showError(asyncSocketErrorText(winsockCodeFromQt(error)));
+            // Shown from the event loop, not inside the socket's own signal:
+            // the modal box must not outlive the socket that is still emitting.
+            const QString text = asyncSocketErrorText(winsockCodeFromQt(error));
+            QMetaObject::invokeMethod(this, [text] { showError(text); }, Qt::QueuedConnection);
         });
     }
 }
