@@ -1,6 +1,7 @@
 // Deliveries on the simulator's thread: one lamp, one gauge, one whole frame,
 // through the plugin core and through the exports of the built library.
 
+#include "common/line_file.h"
 #include "plugin/plugin.h"
 #include "plugin/variable_map.h"
 #include "simhost/plugin_exports.h"
@@ -58,6 +59,12 @@ void writeSimulatorFolder(const QString &folder)
     const QString hof = folder + "Plugins/Hofdaten/Grundorf/";
     writeFile(hof + "0000000.txt", "Grundorf Betriebshof\r\n");
     writeFile(hof + "1012.txt", "Lindenhain\r\nAm Kornspeicher\r\nRathausbogen\r\n");
+    // The default settings (every channel on, the gauges scaled), without the
+    // automatic connect: nothing listens here.
+    veska::LineFile settings;
+    settings.load(QStringLiteral(VESKA_DEFAULT_SETTINGS));
+    settings.setLine(177, "aus");
+    settings.save(folder + "Plugins/VESKA.cfg");
 }
 
 // The core, started as PluginStart starts it, with the settings of a

@@ -24,9 +24,14 @@ QByteArray valueText(float v, int precision, int fractionDigits, char sep)
     const bool negative = std::signbit(v);
     const double exact = std::fabs(static_cast<double>(v));
 
-    // A float widened to double is printed exactly with enough fixed digits.
+    // A float widened to double is printed exactly with enough fixed digits:
+    // with 24 mantissa bits and v = f * 2^e (0.5 <= f < 1) that is 24 - e
+    // fraction digits at most.
+    int e = 0;
+    std::frexp(exact, &e);
+    const int fractionNeeded = std::clamp(24 - e, 0, 160);
     char buf[512];
-    auto res = std::to_chars(buf, buf + sizeof buf, exact, std::chars_format::fixed, 160);
+    auto res = std::to_chars(buf, buf + sizeof buf, exact, std::chars_format::fixed, fractionNeeded);
     std::string text(buf, res.ptr);
     const auto dot = text.find('.');
     std::string digits = text.substr(0, dot) + (dot == std::string::npos ? std::string() : text.substr(dot + 1));
