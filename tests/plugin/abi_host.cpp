@@ -4,6 +4,7 @@
 #include "simhost/plugin_exports.h"
 
 #include <cstdio>
+#include <string>
 #include <cstring>
 #include <dlfcn.h>
 
@@ -35,18 +36,22 @@ int main(int argc, char **argv)
             bool write = true;
             plugin.accessVariable(i, &v, &write);
         }
-        bool flags = true;
-        for (unsigned short i = 0; i < 6; ++i) {
+        std::string cleared;
+        for (unsigned short i = 0; i < 8; ++i) {
             bool write = true;
             plugin.accessStringVariable(i, u"Stra\u00dfe", &write);
-            flags = flags && write;
+            if (!write)
+                cleared += " " + std::to_string(i);
         }
         float v = 1;
         bool write = true;
         plugin.accessSystemVariable(0, &v, &write);
         bool active = true;
         plugin.accessTrigger(0, &active);
-        std::printf("frame %d: write flags %s\n", frame, flags ? "kept" : "cleared");
+        if (cleared.empty())
+            std::printf("frame %d: write flags kept\n", frame);
+        else
+            std::printf("frame %d: write flags cleared at%s\n", frame, cleared.c_str());
     }
 
     if (std::strcmp(argv[2], "finalize") == 0)

@@ -106,14 +106,29 @@ void TestPluginExports::drivesTheExportsThroughTheAbi()
 void TestPluginExports::hostWithoutQtAndWithoutFinalize_data()
 {
     QTest::addColumn<QString>("mode");
-    QTest::newRow("with finalize") << "finalize";
-    QTest::newRow("exit without finalize") << "exit";
+    QTest::addColumn<bool>("hofFileSwitch");
+    QTest::addColumn<QByteArray>("flags");
+    QTest::newRow("with finalize") << "finalize" << false << QByteArray("frame 2: write flags kept\n");
+    QTest::newRow("exit without finalize") << "exit" << false << QByteArray("frame 2: write flags kept\n");
+    // With the stop name from the simulator, string index 0 alone clears the flag.
+    QTest::newRow("hof file switch on") << "finalize" << true << QByteArray("frame 2: write flags cleared at 0\n");
 }
 
 void TestPluginExports::hostWithoutQtAndWithoutFinalize()
 {
     QFETCH(QString, mode);
+    QFETCH(bool, hofFileSwitch);
+    QFETCH(QByteArray, flags);
     QTemporaryDir sim;
+    if (hofFileSwitch) {
+        QByteArrayList lines(178);
+        lines[174] = "an";
+        lines[177] = "aus";
+        QFile cfg(sim.path() + "/Plugins/VESKA.cfg");
+        QVERIFY(QDir().mkpath(sim.path() + "/Plugins"));
+        QVERIFY(cfg.open(QIODevice::WriteOnly));
+        cfg.write(lines.join("\r\n"));
+    }
     const QString hof = sim.path() + "/Plugins/Hofdaten/Grundorf/";
     QVERIFY(QDir().mkpath(hof));
     QFile list(hof + "0000000.txt");
@@ -131,7 +146,7 @@ void TestPluginExports::hostWithoutQtAndWithoutFinalize()
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
     QVERIFY2(out.contains("application: created\n"), out.constData());
-    QVERIFY2(out.contains("frame 2: write flags kept\n"), out.constData());
+    QVERIFY2(out.contains(flags), out.constData());
     QVERIFY2(out.endsWith("done\n"), out.constData());
 }
 
