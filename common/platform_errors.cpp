@@ -35,6 +35,16 @@ QString systemErrorText(int code)
     return QStringLiteral("Systemfehler.  Code: %1.\n%2").arg(code).arg(windowsCodeText(code));
 }
 
+QString noAddressText()
+{
+    return QStringLiteral("Keine Adresse angegeben");
+}
+
+QString socketActiveText()
+{
+    return QStringLiteral("Wert kann nicht geändert werden, während der Socket aktiv ist");
+}
+
 int windowsCodeFromErrno(int err)
 {
     switch (err) {

@@ -13,6 +13,9 @@ QString notAnIntegerText(const QString &text);
 QString asyncSocketErrorText(int winsockCode);
 QString socketApiErrorText(int winsockCode, const QString &api);
 QString systemErrorText(int windowsCode);   // "Systemfehler.  Code: %d." and the text
+// The client socket's own refusals.
+QString noAddressText();                    // connect with an empty host
+QString socketActiveText();                 // host or port changed while active
 
 // Windows system codes and their texts.
 int windowsCodeFromErrno(int err);          // file errors: 2, 3, 5, 32, 112, ...

@@ -44,7 +44,7 @@ void ClientLink::open(const QString &host)
 {
     if (active()) {
         if (host.compare(host_, Qt::CaseInsensitive) != 0)
-            throw Error(QStringLiteral("Wert kann nicht geändert werden, während der Socket aktiv ist"));
+            throw Error(socketActiveText());
         return;
     }
     // A connection that a failed send ended may still be held by the socket.
@@ -52,7 +52,7 @@ void ClientLink::open(const QString &host)
         socket_->abort();
     host_ = host;
     if (host.isEmpty())
-        throw Error(QStringLiteral("Keine Adresse angegeben"));
+        throw Error(noAddressText());
     attempting_ = true;
     socket_->connectToHost(host, port_);
 }

@@ -6,14 +6,6 @@
 #include <QMetaObject>
 
 namespace veska {
-namespace {
-
-QString cantChangeWhileActive()
-{
-    return QStringLiteral("Wert kann nicht geändert werden, während der Socket aktiv ist");
-}
-
-} // namespace
 
 ClientLink::ClientLink(QObject *parent) : QObject(parent), socket_(new QTcpSocket(this))
 {
@@ -25,18 +17,18 @@ void ClientLink::open(const QString &host, quint16 port)
 {
     if (port != port_) {
         if (isActive())
-            throw Error(cantChangeWhileActive());
+            throw Error(socketActiveText());
         port_ = port;
     }
     if (host.compare(host_, Qt::CaseInsensitive) != 0) {
         if (isActive())
-            throw Error(cantChangeWhileActive());
+            throw Error(socketActiveText());
         host_ = host;
     }
     if (isActive())
         return;
     if (host_.isEmpty())
-        throw Error(QStringLiteral("Keine Adresse angegeben"));
+        throw Error(noAddressText());
 
     inCall_ = true;
     callError_.reset();
