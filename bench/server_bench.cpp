@@ -2,7 +2,7 @@
 // byte readable at three boards (rows 1, 2 and 6 on pseudo-terminals), and
 // how many data strings one core gets through.
 #include "common/data_string.h"
-#include "common/message_box.h"
+#include "qtshared/message_box.h"
 #include "server/server_core.h"
 #include "tests/support/pty.h"
 
@@ -103,10 +103,15 @@ void BM_ReadPathThreeBoards(benchmark::State &state)
 }
 BENCHMARK(BM_ReadPathThreeBoards)->MinTime(2.0);
 
+// The split as the server does it: one FieldSplit, reused.
 void BM_FieldSplit(benchmark::State &state)
 {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(splitFields(kDataString));
+    const std::string_view text(kDataString.constData(), std::size_t(kDataString.size()));
+    FieldSplit split;
+    for (auto _ : state) {
+        split.split(text);
+        benchmark::DoNotOptimize(split.fields().data());
+    }
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FieldSplit);

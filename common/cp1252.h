@@ -1,18 +1,26 @@
 #pragma once
 
-#include <QByteArray>
-#include <QByteArrayView>
-#include <QString>
-#include <QStringView>
+#include <string>
+#include <string_view>
 
+// Files and the TCP link carry single-byte Windows-1252 text on every
+// platform. Windows-1252 text lives in std::string; user-facing messages are
+// UTF-8 std::string; the plugin's and Qt's strings are UTF-16.
 namespace veska {
 
-// Files and the TCP link carry Windows-1252 text on every platform. A
-// character outside the code page becomes "?".
-QByteArray toCp1252(QStringView text);
-QString fromCp1252(QByteArrayView bytes);
+// A character outside the code page becomes "?"; a surrogate pair is one
+// character.
+std::string utf16ToCp1252(std::u16string_view text);
+// UTF-16 as the simulator hands it over: zero-terminated, read up to the NUL;
+// nullptr gives the empty text.
+std::string utf16ToCp1252(const char16_t *zeroTerminated);
+// The same into a caller's buffer, for the hot path: `out` keeps its capacity.
+void utf16ToCp1252(const char16_t *zeroTerminated, std::string &out);
 
-// UTF-16 as the simulator hands it over: zero-terminated, read up to the NUL.
-QByteArray utf16ToCp1252(const char16_t *text);
+std::u16string cp1252ToUtf16(std::string_view bytes);
+std::string cp1252ToUtf8(std::string_view bytes);
+std::string utf8ToCp1252(std::string_view utf8);
+std::u16string utf8ToUtf16(std::string_view utf8);
+std::string utf16ToUtf8(std::u16string_view text);
 
 } // namespace veska

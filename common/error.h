@@ -1,39 +1,39 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
 #include <exception>
+#include <string>
 #include <utility>
 
 namespace veska {
 
-// A failed step: carries the message the user sees in the error box.
+// A failed step: carries the message the user sees in the error box, UTF-8.
 class Error : public std::exception
 {
 public:
-    explicit Error(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) {}
-    const QString &message() const { return message_; }
-    const char *what() const noexcept override { return utf8_.constData(); }
+    explicit Error(std::string utf8Message) : message_(std::move(utf8Message)) {}
+    const std::string &message() const noexcept { return message_; }
+    const char *what() const noexcept override { return message_.c_str(); }
 
 private:
-    QString message_;
-    QByteArray utf8_;
+    std::string message_;
 };
 
-void showError(const QString &text);
-
-// Runs one event handler: a failing step shows the error box and skips the
-// handler's remaining steps; what earlier steps did stays done.
-template<typename F>
-void guarded(F &&handler)
+// Runs one event handler: a failing step goes to `show` (the toolkit's error
+// box) and the handler's remaining steps are skipped; what earlier steps did
+// stays done.
+template<typename Handler, typename Show>
+void guarded(Handler &&handler, Show &&show)
 {
     try {
         handler();
     } catch (const Error &e) {
-        showError(e.message());
+        show(e.message());
     } catch (const std::exception &e) {
-        showError(QString::fromUtf8(e.what()));
+        show(std::string(e.what()));
     }
 }
+
+// An error box text gets a "." when its last character sorts after ".".
+std::string withFullStop(std::string utf8Text);
 
 } // namespace veska

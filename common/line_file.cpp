@@ -1,99 +1,215 @@
 #include "common/line_file.h"
 
+#include "common/cp1252.h"
 #include "common/error.h"
 #include "common/platform_errors.h"
 
-#include <QDir>
-#include <QFile>
-#include <QSaveFile>
+#include <atomic>
 #include <cerrno>
-#include <cstdio>
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <system_error>
 
 namespace veska {
+namespace fs = std::filesystem;
 
-LineFile LineFile::fromBytes(QByteArrayView bytes)
+namespace {
+
+std::string fromU8(const std::u8string &s) { return std::string(s.begin(), s.end()); }
+
+std::u8string toU8(std::string_view s) { return std::u8string(s.begin(), s.end()); }
+
+// The errno of a failed file system call, whatever category it came in.
+int errnoOf(const std::error_code &ec)
+{
+    const int value = ec.default_error_condition().value();
+    return value ? value : EIO;
+}
+
+// A name beside the target that no other save uses at the same moment.
+fs::path temporaryBeside(const fs::path &target)
+{
+    static std::atomic<std::uint32_t> counter{0};
+    const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::uint32_t seed = static_cast<std::uint32_t>(now ^ (now >> 32))
+        ^ static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&counter) >> 4);
+    static constexpr char kHex[] = "0123456789abcdef";
+    fs::path candidate;
+    std::error_code ec;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::uint32_t tag = seed + 0x9E3779B9u * (counter.fetch_add(1) + 1u);
+        std::string suffix = ".";
+        for (int k = 0; k < 8; ++k, tag >>= 4)
+            suffix += kHex[tag & 0xF];
+        suffix += ".tmp";
+        candidate = target;
+        candidate += fs::path(toU8(suffix));
+        if (!fs::exists(candidate, ec))
+            break;
+    }
+    return candidate;
+}
+
+} // namespace
+
+LineFile LineFile::fromBytes(std::string_view bytes)
 {
     LineFile f;
     f.setBytes(bytes);
     return f;
 }
 
-void LineFile::setBytes(QByteArrayView bytes)
+void LineFile::setBytes(std::string_view bytes)
 {
     lines_.clear();
-    if (bytes.isEmpty())
+    if (bytes.empty())
         return;
-    qsizetype start = 0;
-    const qsizetype n = bytes.size();
-    for (qsizetype i = 0; i < n; ++i) {
+    std::size_t start = 0;
+    const std::size_t n = bytes.size();
+    for (std::size_t i = 0; i < n; ++i) {
         const char c = bytes[i];
         if (c == '\r' || c == '\n') {
-            lines_.append(bytes.sliced(start, i - start).toByteArray());
+            lines_.emplace_back(bytes.substr(start, i - start));
             if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n')
                 ++i;
             start = i + 1;
         }
     }
     // The rest; after a final line end this is the empty line that exists.
-    lines_.append(bytes.sliced(start).toByteArray());
+    lines_.emplace_back(bytes.substr(start));
 }
 
-QByteArray LineFile::toBytes() const
+std::string LineFile::toBytes() const
 {
-    return lines_.join("\r\n");
+    std::size_t size = 0;
+    for (const std::string &l : lines_)
+        size += l.size() + 2;
+    std::string out;
+    out.reserve(size);
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (i > 0)
+            out += "\r\n";
+        out += lines_[i];
+    }
+    return out;
 }
 
-bool LineFile::setLine(qsizetype i, QByteArrayView text)
+const std::string &LineFile::empty()
 {
-    if (i < 0 || i >= lines_.size())
+    static const std::string none;
+    return none;
+}
+
+const std::string &LineFile::line(std::size_t i) const { return i < lines_.size() ? lines_[i] : empty(); }
+
+bool LineFile::setLine(std::size_t i, std::string_view text)
+{
+    if (i >= lines_.size())
         return false;
-    lines_[i] = text.toByteArray();
+    lines_[i].assign(text);
     return true;
 }
 
-bool LineFile::tryLoad(const QString &path)
+bool LineFile::tryLoad(const fs::path &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    std::string bytes;
+    if (!readWholeFile(path, bytes))
         return false;
-    setBytes(file.readAll());
+    setBytes(bytes);
     return true;
 }
 
-void LineFile::load(const QString &path)
+void LineFile::load(const fs::path &path)
 {
-    QFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly)) {
-        const int err = errno ? errno : ENOENT;
-        throw Error(fileOpenErrorText(QDir::toNativeSeparators(path), fileReasonFromErrno(err)));
-    }
-    setBytes(file.readAll());
+    std::string bytes;
+    int code = 0;
+    if (!readWholeFile(path, bytes, &code))
+        throw Error(fileOpenErrorText(displayPath(path), windowsCodeText(code)));
+    setBytes(bytes);
 }
 
-void LineFile::save(const QString &path) const
+void LineFile::save(const fs::path &path) const { saveFileAtomically(path, toBytes()); }
+
+bool readWholeFile(const fs::path &path, std::string &out, int *windowsCode)
 {
-    saveFileAtomically(path, toBytes());
+    const auto fail = [windowsCode](int err) {
+        if (windowsCode)
+            *windowsCode = windowsCodeFromErrno(err);
+        return false;
+    };
+    std::error_code ec;
+    // A folder opens for reading here but not on Windows: refuse it as there.
+    if (fs::is_directory(path, ec))
+        return fail(EISDIR);
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return fail(errno ? errno : ENOENT);
+    std::string bytes;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (!ec && size < bytes.max_size())
+        bytes.reserve(static_cast<std::size_t>(size));
+    char chunk[4096];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
+        bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+    if (in.bad())
+        return fail(errno ? errno : EIO);
+    out = std::move(bytes);
+    return true;
 }
 
-void saveFileAtomically(const QString &path, QByteArrayView bytes)
+void saveFileAtomically(const fs::path &path, std::string_view bytes)
 {
-    QSaveFile file(path);
-    errno = 0;
-    bool ok = file.open(QIODevice::WriteOnly);
-    int err = errno;
-    if (ok) {
-        ok = file.write(bytes.data(), bytes.size()) == bytes.size();
-        err = errno;
-        if (ok) {
-            ok = file.commit();
-            err = errno;
-        } else {
-            file.cancelWriting();
-        }
-    }
-    if (!ok)
-        throw Error(fileCreateErrorText(QDir::toNativeSeparators(path), fileReasonFromErrno(err ? err : EACCES)));
+    int code = 0;
+    if (!writeFileAtomically(path, bytes, &code))
+        throw Error(fileCreateErrorText(displayPath(path), windowsCodeText(code)));
 }
+
+bool writeFileAtomically(const fs::path &path, std::string_view bytes, int *windowsCode)
+{
+    const auto fail = [windowsCode](int err) {
+        if (windowsCode)
+            *windowsCode = windowsCodeFromErrno(err ? err : EACCES);
+        return false;
+    };
+    const fs::path temporary = temporaryBeside(path);
+    std::error_code ec;
+    errno = 0;
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return fail(errno);
+    errno = 0;
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    int err = out ? 0 : (errno ? errno : EIO);
+    out.close();
+    if (!err && out.fail())
+        err = errno ? errno : EIO;
+    if (err) {
+        fs::remove(temporary, ec);
+        return fail(err);
+    }
+    // Replaces the old file in one step: a reader sees the old text or the new.
+    fs::rename(temporary, path, ec);
+    if (ec) {
+        err = errnoOf(ec);
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        return fail(err);
+    }
+    return true;
+}
+
+std::string displayPath(const fs::path &path)
+{
+    fs::path shown = path;
+    shown.make_preferred();
+    return fromU8(shown.u8string());
+}
+
+fs::path pathFromCp1252(std::string_view bytes) { return fs::path(toU8(cp1252ToUtf8(bytes))); }
+
+std::string cp1252FromPath(const fs::path &path) { return utf8ToCp1252(fromU8(path.u8string())); }
 
 } // namespace veska

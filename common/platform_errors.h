@@ -1,29 +1,32 @@
 #pragma once
 
-#include <QAbstractSocket>
-#include <QString>
+#include <string>
+#include <string_view>
 
 // The texts of the platform's error boxes, the same on every system, with
-// the Windows error codes inside them.
+// the Windows error codes inside them. All texts are UTF-8.
 namespace veska {
 
-QString fileOpenErrorText(const QString &path, const QString &reason);
-QString fileCreateErrorText(const QString &path, const QString &reason);
-QString notAnIntegerText(const QString &text);
-QString asyncSocketErrorText(int winsockCode);
-QString socketApiErrorText(int winsockCode, const QString &api);
-QString systemErrorText(int windowsCode);   // "Systemfehler.  Code: %d." and the text
+std::string fileOpenErrorText(std::string_view displayedPath, std::string_view reason);
+std::string fileCreateErrorText(std::string_view displayedPath, std::string_view reason);
+// The text is Windows-1252, as it stood in the field or file.
+std::string notAnIntegerText(std::string_view cp1252Text);
+std::string asyncSocketErrorText(int winsockCode);
+std::string socketApiErrorText(int winsockCode, std::string_view api);
+std::string systemErrorText(int windowsCode);   // "Systemfehler.  Code: %d." and the text
+std::string zeroDivideText();                   // "Gleitkommadivision durch Null"
+std::string invalidFloatText();                 // "Ungültige Gleitkommaoperation"
+std::string listIndexText(int index);           // "Listenindex überschreitet das Maximum (%d)"
 // The client socket's own refusals.
-QString noAddressText();                    // connect with an empty host
-QString socketActiveText();                 // host or port changed while active
+std::string noAddressText();                    // connect with an empty host
+std::string socketActiveText();                 // host or port changed while active
 
 // Windows system codes and their texts.
 int windowsCodeFromErrno(int err);          // file errors: 2, 3, 5, 32, 112, ...
 int winsockCodeFromErrno(int err);          // socket errors: 10061, 10054, ...
-int winsockCodeFromQt(QAbstractSocket::SocketError error);
-QString windowsCodeText(int code);          // system text of a Windows or Winsock code
+std::string windowsCodeText(int code);      // system text of a Windows or Winsock code
 
 // The reason a file operation failed, as the system words it, from errno.
-QString fileReasonFromErrno(int err);
+std::string fileReasonFromErrno(int err);
 
 } // namespace veska

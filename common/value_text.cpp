@@ -1,110 +1,323 @@
 #include "common/value_text.h"
 
-#include "common/cp1252.h"
 #include "common/error.h"
 #include "common/platform_errors.h"
 
-#include <QLocale>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <string>
+#include <cstring>
 
 namespace veska {
+namespace {
 
-QByteArray valueText(float v, int precision, int fractionDigits, char sep)
+constexpr std::uint64_t kPow10[20] = {
+    1ull,
+    10ull,
+    100ull,
+    1000ull,
+    10000ull,
+    100000ull,
+    1000000ull,
+    10000000ull,
+    100000000ull,
+    1000000000ull,
+    10000000000ull,
+    100000000000ull,
+    1000000000000ull,
+    10000000000000ull,
+    100000000000000ull,
+    1000000000000000ull,
+    10000000000000000ull,
+    100000000000000000ull,
+    1000000000000000000ull,
+    10000000000000000000ull,
+};
+
+// The rounded magnitude: q * 10^r, with q below 10^19.
+struct Rounded
 {
-    if (std::isnan(v))
-        return QByteArrayLiteral("NAN");
-    if (std::isinf(v))
-        return v < 0 ? QByteArrayLiteral("-INF") : QByteArrayLiteral("INF");
+    std::uint64_t q;
+    int r;
+};
 
-    const int p = std::clamp(precision, 2, 18);
-    const int d = std::max(fractionDigits, 0);
-    const bool negative = std::signbit(v);
-    const double exact = std::fabs(static_cast<double>(v));
+int digitCount(std::uint64_t x)
+{
+    int n = 1;
+    while (n < 20 && x >= kPow10[n])
+        ++n;
+    return n;
+}
 
-    // A float widened to double is printed exactly with enough fixed digits:
-    // with 24 mantissa bits and v = f * 2^e (0.5 <= f < 1) that is 24 - e
-    // fraction digits at most.
+// Where rounding happens: the place 10^r of the last kept digit, the
+// earlier of p significant digits (the first one at 10^e10) and d
+// fraction digits.
+int roundingPlace(int e10, int p, int d) { return std::max(-d, e10 - p + 1); }
+
+// 128-bit unsigned arithmetic in two halves, the same on 32-bit targets.
+struct U128
+{
+    std::uint64_t hi;
+    std::uint64_t lo;
+};
+
+U128 multiply(std::uint64_t a, std::uint64_t b)
+{
+    const std::uint64_t a0 = a & 0xFFFFFFFFu, a1 = a >> 32;
+    const std::uint64_t b0 = b & 0xFFFFFFFFu, b1 = b >> 32;
+    const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+    const std::uint64_t mid = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);
+    return {p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32), (mid << 32) | (p00 & 0xFFFFFFFFu)};
+}
+
+// m * 10^s for s up to 20.
+U128 timesPow10(std::uint64_t m, int s)
+{
+    if (s <= 19)
+        return multiply(m, kPow10[s]);
+    return multiply(m * 10, kPow10[s - 1]);
+}
+
+// The range of the exact integer route: |v| = m * 2^e with a 24-bit m and
+// e in [-63, 39], that is |v| in [2^-40, 2^63).
+constexpr int kFastMinExponent = -63;
+constexpr int kFastMaxExponent = 39;
+
+// Whether m * 2^e >= 10^j, exactly; e in the fast range, j in [-19, 19].
+bool atLeastPow10(std::uint64_t m, int e, int j)
+{
+    if (j >= 0) {
+        if (e >= 0)
+            return (m << e) >= kPow10[j];
+        // m >= 10^j * 2^k
+        const int k = -e;
+        const std::uint64_t p = kPow10[j];
+        if (k >= 64)
+            return false;
+        const std::uint64_t hi = p >> (64 - k);
+        return hi == 0 && m >= (p << k);
+    }
+    if (e >= 0)
+        return true;
+    // m * 10^t >= 2^k
+    const int k = -e;
+    const U128 n = timesPow10(m, -j);
+    return n.hi > 0 || n.lo >= (std::uint64_t(1) << k);
+}
+
+// The exact integer route; false for magnitudes outside its range.
+bool roundFast(float magnitude, int p, int d, Rounded &out)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const int biased = int((bits >> 23) & 0xFF);
+    if (biased == 0 || biased == 0xFF)
+        return false;
+    const std::uint64_t m = (bits & 0x7FFFFFu) | 0x800000u;
+    const int e = biased - 150;
+    if (e < kFastMinExponent || e > kFastMaxExponent)
+        return false;
+
+    // floor(log10 |v|): one of the two values around the estimate from the
+    // binary exponent, settled by exact comparison.
+    int e10 = ((e + 23) * 78913) >> 18;
+    while (!atLeastPow10(m, e, e10))
+        --e10;
+    while (e10 < 19 && atLeastPow10(m, e, e10 + 1))
+        ++e10;
+
+    const int r = roundingPlace(e10, p, d);
+    std::uint64_t q;
+    bool up;
+    if (r <= 0) {
+        const int s = -r;
+        if (e >= 0) {
+            // An integer times 10^s: nothing to round, and below 10^p.
+            q = (m << e) * kPow10[s];
+            up = false;
+        } else {
+            const int k = -e;
+            const U128 n = timesPow10(m, s);
+            q = (n.lo >> k) | (n.hi << (64 - k));
+            up = ((n.lo >> (k - 1)) & 1) != 0;
+        }
+    } else {
+        // |v| >= 10^p: whole tens, hundreds, ... at the place 10^r.
+        std::uint64_t divisor = kPow10[r];
+        std::uint64_t x = m;
+        if (e >= 0)
+            x = m << e;
+        else
+            divisor <<= -e;
+        q = x / divisor;
+        const std::uint64_t rem = x % divisor;
+        up = rem >= divisor - rem;
+    }
+    out = {q + (up ? 1 : 0), r};
+    return true;
+}
+
+// The exact route for every finite float: all decimal digits of the value
+// widened to double, then rounded by hand.
+Rounded roundByDigits(float magnitude, int p, int d)
+{
+    const double exact = static_cast<double>(magnitude);
+    // With 24 mantissa bits and v = f * 2^e (0.5 <= f < 1), 24 - e fraction
+    // digits hold every digit there is.
     int e = 0;
     std::frexp(exact, &e);
     const int fractionNeeded = std::clamp(24 - e, 0, 160);
-    char buf[512];
-    auto res = std::to_chars(buf, buf + sizeof buf, exact, std::chars_format::fixed, fractionNeeded);
-    std::string text(buf, res.ptr);
-    const auto dot = text.find('.');
-    std::string digits = text.substr(0, dot) + (dot == std::string::npos ? std::string() : text.substr(dot + 1));
-    int pointLen = static_cast<int>(dot == std::string::npos ? text.size() : dot);
-
-    const auto firstSig = digits.find_first_not_of('0');
-    auto zeroText = [&] {
-        QByteArray out("0");
-        if (d > 0) {
-            out += sep;
-            out += QByteArray(d, '0');
-        }
-        return out;
-    };
-    if (firstSig == std::string::npos)
-        return zeroText();
-
-    const int keep = std::min(static_cast<int>(firstSig) + p, pointLen + d);
-    std::string kept = digits.substr(0, std::min<std::size_t>(keep, digits.size()));
-    if (static_cast<std::size_t>(keep) < digits.size() && digits[keep] >= '5') {
-        int i = static_cast<int>(kept.size()) - 1;
-        while (i >= 0 && kept[i] == '9')
-            kept[i--] = '0';
-        if (i >= 0) {
-            ++kept[i];
-        } else {
-            kept.insert(kept.begin(), '1');
-            ++pointLen;
-        }
+    char text[256];
+    const auto res = std::to_chars(text, text + sizeof text, exact, std::chars_format::fixed, fractionNeeded);
+    char digits[256];
+    int count = 0;
+    int pointLen = -1;
+    for (const char *c = text; c != res.ptr; ++c) {
+        if (*c == '.')
+            pointLen = count;
+        else
+            digits[count++] = *c;
     }
-    // Digits behind the rounding position are zero from here on.
-    if (static_cast<int>(kept.size()) < pointLen)
-        kept.append(pointLen - kept.size(), '0');
+    if (pointLen < 0)
+        pointLen = count;
 
-    std::string intPart = kept.substr(0, pointLen);
-    std::string fracPart = kept.substr(pointLen);
-    intPart.erase(0, std::min(intPart.find_first_not_of('0'), intPart.size()));
-    if (intPart.empty() && fracPart.find_first_not_of('0') == std::string::npos)
-        return zeroText();
+    int first = 0;
+    while (first < count && digits[first] == '0')
+        ++first;
+    if (first == count)
+        return {0, 0};
+    const int e10 = pointLen - 1 - first;
+    const int r = roundingPlace(e10, p, d);
+    // digits[0 .. keep) reach down to the place 10^r.
+    const int keep = pointLen - r;
+    std::uint64_t q = 0;
+    for (int i = first; i < keep; ++i)
+        q = q * 10 + std::uint64_t(i < count ? digits[i] - '0' : 0);
+    if (keep < count && digits[keep] >= '5')
+        ++q;
+    return {q, r};
+}
 
-    QByteArray out;
-    if (negative)
-        out += '-';
-    const int intDigits = static_cast<int>(intPart.size());
-    if (intDigits <= p) {
-        out += intPart.empty() ? QByteArray("0") : QByteArray::fromStdString(intPart);
-        if (d > 0) {
-            fracPart.resize(d, '0');
-            out += sep;
-            out += QByteArray::fromStdString(fracPart);
-        }
-        return out;
+char *writeZero(char *out, int d, char sep)
+{
+    *out++ = '0';
+    if (d > 0) {
+        *out++ = sep;
+        out = std::fill_n(out, d, '0');
     }
-
-    std::string sig = intPart + fracPart;
-    sig.erase(sig.find_last_not_of('0') + 1);
-    out += sig[0];
-    if (sig.size() > 1) {
-        out += sep;
-        out += QByteArray::fromStdString(sig.substr(1));
-    }
-    out += 'E';
-    QByteArray exponent = QByteArray::number(intDigits - 1);
-    if (d >= 1 && d <= 4 && exponent.size() < d)
-        exponent.prepend(QByteArray(d - exponent.size(), '0'));
-    out += exponent;
     return out;
 }
 
-std::optional<qint32> wholeNumberOf(QByteArrayView text)
+std::size_t writeRounded(char *const start, bool negative, Rounded v, int p, int d, char sep)
 {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
+    char *out = start;
+    if (v.q == 0)
+        return std::size_t(writeZero(out, d, sep) - start);
+
+    char qd[20];
+    const int nq = digitCount(v.q);
+    {
+        std::uint64_t x = v.q;
+        for (int i = nq - 1; i >= 0; --i, x /= 10)
+            qd[i] = char('0' + x % 10);
+    }
+    const int intDigits = std::max(nq + v.r, 0);
+    if (negative)
+        *out++ = '-';
+
+    if (intDigits <= p) {
+        if (v.r >= 0) {
+            out = std::copy(qd, qd + nq, out);
+            out = std::fill_n(out, v.r, '0');
+            if (d > 0) {
+                *out++ = sep;
+                out = std::fill_n(out, d, '0');
+            }
+        } else {
+            const int s = -v.r;   // fraction digits held in q, s <= d
+            if (intDigits == 0)
+                *out++ = '0';
+            else
+                out = std::copy(qd, qd + intDigits, out);
+            if (d > 0) {
+                *out++ = sep;
+                if (nq < s)
+                    out = std::fill_n(out, s - nq, '0');
+                const int from = std::max(nq - s, 0);
+                out = std::copy(qd + from, qd + nq, out);
+                out = std::fill_n(out, d - s, '0');
+            }
+        }
+        return std::size_t(out - start);
+    }
+
+    int sig = nq;
+    while (sig > 1 && qd[sig - 1] == '0')
+        --sig;
+    *out++ = qd[0];
+    if (sig > 1) {
+        *out++ = sep;
+        out = std::copy(qd + 1, qd + sig, out);
+    }
+    *out++ = 'E';
+    char exponent[12];
+    const auto res = std::to_chars(exponent, exponent + sizeof exponent, intDigits - 1);
+    const int len = int(res.ptr - exponent);
+    if (d >= 1 && d <= 4 && len < d)
+        out = std::fill_n(out, d - len, '0');
+    out = std::copy(exponent, res.ptr, out);
+    return std::size_t(out - start);
+}
+
+template<typename Round>
+std::size_t format(char *out, float v, int precision, int fractionDigits, char sep, Round round)
+{
+    if (std::isnan(v)) {
+        std::memcpy(out, "NAN", 3);
+        return 3;
+    }
+    if (std::isinf(v)) {
+        if (v < 0) {
+            std::memcpy(out, "-INF", 4);
+            return 4;
+        }
+        std::memcpy(out, "INF", 3);
+        return 3;
+    }
+    const int p = std::clamp(precision, 2, 18);
+    const int d = std::clamp(fractionDigits, 0, kMaxFractionDigits);
+    const float magnitude = std::fabs(v);
+    const Rounded rounded = magnitude == 0.0f ? Rounded{0, 0} : round(magnitude, p, d);
+    return writeRounded(out, std::signbit(v), rounded, p, d, sep);
+}
+
+} // namespace
+
+std::size_t formatValueText(char *out, float v, int precision, int fractionDigits, char decimalSeparator)
+{
+    return format(out, v, precision, fractionDigits, decimalSeparator, [](float magnitude, int p, int d) {
+        Rounded r;
+        if (roundFast(magnitude, p, d, r))
+            return r;
+        return roundByDigits(magnitude, p, d);
+    });
+}
+
+std::size_t formatValueTextByDigits(char *out, float v, int precision, int fractionDigits, char decimalSeparator)
+{
+    return format(out, v, precision, fractionDigits, decimalSeparator, roundByDigits);
+}
+
+std::string valueText(float v, int precision, int fractionDigits, char decimalSeparator)
+{
+    char buf[kValueTextMax];
+    return std::string(buf, formatValueText(buf, v, precision, fractionDigits, decimalSeparator));
+}
+
+std::optional<std::int32_t> wholeNumberOf(std::string_view text)
+{
+    std::size_t i = 0;
+    const std::size_t n = text.size();
     while (i < n && text[i] == ' ')
         ++i;
     bool negative = false;
@@ -113,10 +326,7 @@ std::optional<qint32> wholeNumberOf(QByteArrayView text)
         ++i;
     }
     int base = 10;
-    if (i < n && text[i] == '$') {
-        base = 16;
-        ++i;
-    } else if (i < n && (text[i] == 'x' || text[i] == 'X')) {
+    if (i < n && (text[i] == '$' || text[i] == 'x' || text[i] == 'X')) {
         base = 16;
         ++i;
     } else if (i + 1 < n && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
@@ -125,7 +335,7 @@ std::optional<qint32> wholeNumberOf(QByteArrayView text)
     }
     if (i >= n)
         return std::nullopt;
-    quint64 value = 0;
+    std::uint64_t value = 0;
     for (; i < n; ++i) {
         const char c = text[i];
         int digit;
@@ -137,48 +347,27 @@ std::optional<qint32> wholeNumberOf(QByteArrayView text)
             digit = c - 'A' + 10;
         else
             return std::nullopt;
-        value = value * base + digit;
+        value = value * std::uint64_t(base) + std::uint64_t(digit);
         if (value > 0xFFFFFFFFull)
             return std::nullopt;
     }
     if (base == 10) {
-        const quint64 limit = negative ? 0x80000000ull : 0x7FFFFFFFull;
+        const std::uint64_t limit = negative ? 0x80000000ull : 0x7FFFFFFFull;
         if (value > limit)
             return std::nullopt;
-        return negative ? static_cast<qint32>(-static_cast<qint64>(value)) : static_cast<qint32>(value);
+        return negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(value))
+                        : static_cast<std::int32_t>(value);
     }
     // A hex number covers the whole 32 bits, as the platform reads it.
-    const auto bits = static_cast<qint32>(static_cast<quint32>(value));
-    return negative ? static_cast<qint32>(-static_cast<qint64>(bits)) : bits;
+    const auto bits = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+    return negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(bits)) : bits;
 }
 
-qint32 toWholeNumber(QByteArrayView text)
+std::int32_t toWholeNumber(std::string_view text)
 {
     if (auto v = wholeNumberOf(text))
         return *v;
-    throw Error(notAnIntegerText(fromCp1252(text)));
-}
-
-char systemDecimalSeparator()
-{
-    const QByteArray b = toCp1252(QLocale::system().decimalPoint());
-    return b.isEmpty() ? '.' : b[0];
-}
-
-QByteArray systemTimeSeparator()
-{
-    // The separator is whatever stands between the hour and the minute.
-    const QString format = QLocale::system().timeFormat(QLocale::ShortFormat);
-    qsizetype i = format.indexOf(QLatin1Char('h'), 0, Qt::CaseInsensitive);
-    if (i < 0)
-        return QByteArrayLiteral(":");
-    while (i < format.size() && format[i].toLower() == QLatin1Char('h'))
-        ++i;
-    QString sep;
-    while (i < format.size() && format[i].toLower() != QLatin1Char('m'))
-        sep += format[i++];
-    sep = sep.trimmed();
-    return sep.isEmpty() ? QByteArrayLiteral(":") : toCp1252(sep);
+    throw Error(notAnIntegerText(text));
 }
 
 } // namespace veska

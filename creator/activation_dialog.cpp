@@ -1,7 +1,7 @@
 #include "creator/activation_dialog.h"
 
 #include "common/error.h"
-#include "common/message_box.h"
+#include "qtshared/message_box.h"
 #include "creator/load_dialog.h"
 #include "creator/main_window.h"
 #include "creator/profile_activation.h"

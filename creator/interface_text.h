@@ -2,6 +2,7 @@
 
 #include "common/line_file.h"
 #include "creator/lamp_database.h"
+#include "qtshared/qt_text.h"
 
 namespace veska::creator {
 
@@ -41,9 +42,9 @@ inline QByteArray tableText(const LineFile &table, Language language, TextLines 
 {
     const bool german = language == Language::German;
     const int second = german ? t.germanSecond : t.englishSecond;
-    QByteArray out = table.line(german ? t.german : t.english);
+    QByteArray out = toByteArray(table.line(german ? t.german : t.english));
     if (second >= 0)
-        out += table.line(second);
+        out += toByteArray(table.line(second));
     return out;
 }
 

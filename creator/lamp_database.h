@@ -24,7 +24,7 @@ public:
     explicit LampDatabase(LineFile lines) : lines_(std::move(lines)) {}
 
     // Throws the file-open error; the copy then keeps its previous lines.
-    void load(const QString &path) { lines_.load(path); }
+    void load(const QString &path);
 
     // Names in file order, up to the first empty name of the language.
     QList<QByteArray> listNames(Language language, int cap) const;

@@ -2,6 +2,7 @@
 
 #include "common/error.h"
 #include "creator/lamp_database.h"
+#include "qtshared/qt_text.h"
 
 namespace veska::creator {
 
@@ -10,7 +11,7 @@ void LampEditor::create(const QString &path)
     path_ = path;
     p_ = LampDatabase::kFirstRecord;
     try {
-        copy_.load(path);
+        copy_.load(toPath(path));
     } catch (const Error &e) {
         loadError_ = e.message();
         throw;
@@ -19,13 +20,14 @@ void LampEditor::create(const QString &path)
 
 LampEditor::Record LampEditor::record() const
 {
-    return {copy_.line(p_), copy_.line(p_ + 1), copy_.line(p_ + 2)};
+    const auto at = [this](qsizetype i) { return toByteArray(copy_.line(static_cast<long long>(i))); };
+    return {at(p_), at(p_ + 1), at(p_ + 2)};
 }
 
 LampEditor::Record LampEditor::next()
 {
     const qsizetype q = p_ + LampDatabase::kRecordLines;
-    if (!copy_.line(q).isEmpty())
+    if (!copy_.line(static_cast<long long>(q)).empty())
         p_ = q;
     return record();
 }
@@ -44,7 +46,7 @@ bool LampEditor::newRecord(const QByteArray &shownEnglishName)
     int steps = 0;
     for (; steps < kNewRecordSteps && !english.isEmpty(); ++steps) {
         p_ += LampDatabase::kRecordLines;
-        english = copy_.line(p_);
+        english = toByteArray(copy_.line(static_cast<long long>(p_)));
     }
     return steps > 0;
 }
@@ -52,23 +54,24 @@ bool LampEditor::newRecord(const QByteArray &shownEnglishName)
 void LampEditor::write() const
 {
     // A copy that never loaded would replace the database with an empty file.
-    if (!loadError_.isEmpty())
+    if (!loadError_.empty())
         throw Error(loadError_);
-    copy_.save(path_);
+    copy_.save(toPath(path_));
 }
 
 void LampEditor::save(const Record &fields)
 {
     for (int i = 0; i < 3; ++i)
-        copy_.setLine(p_ + i, fields[i]);
+        copy_.setLine(std::size_t(p_ + i), bytesView(fields[i]));
     write();
 }
 
 LampEditor::Record LampEditor::remove()
 {
-    QList<QByteArray> &lines = copy_.lines();
-    if (p_ < lines.size())
-        lines.remove(p_, std::min<qsizetype>(3, lines.size() - p_));
+    std::vector<std::string> &lines = copy_.lines();
+    const auto at = std::size_t(p_);
+    if (at < lines.size())
+        lines.erase(lines.begin() + qsizetype(at), lines.begin() + qsizetype(std::min<std::size_t>(at + 3, lines.size())));
     write();
     if (p_ != LampDatabase::kFirstRecord)
         p_ -= LampDatabase::kRecordLines;

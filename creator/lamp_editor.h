@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <string>
 
 namespace veska::creator {
 
@@ -44,7 +45,7 @@ private:
 
     QString path_;
     LineFile copy_;
-    QString loadError_;
+    std::string loadError_;
     qsizetype p_ = 14;
 };
 

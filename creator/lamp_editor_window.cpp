@@ -1,8 +1,8 @@
 #include "creator/lamp_editor_window.h"
 
-#include "common/cp1252.h"
-#include "common/error.h"
-#include "common/message_box.h"
+#include "qtshared/line_fields.h"
+#include "qtshared/message_box.h"
+#include "qtshared/qt_text.h"
 #include "creator/main_window.h"
 
 #include <QFrame>
@@ -29,6 +29,7 @@ LampEditorWindow::LampEditorWindow(MainWindow &main)
         auto *edit = new QLineEdit(fieldBox);
         edit->setObjectName(editName);
         edit->setGeometry(11, y, 260, 21);
+        holdWholeLines(edit);
         return edit;
     };
     english_ = field(QStringLiteral("Bezeichnung Leuchtmelder - Englisch"), QStringLiteral("Label1"),
@@ -116,14 +117,14 @@ void LampEditorWindow::Button4Click()
 
 void LampEditorWindow::Button5Click()
 {
-    if (editor_.newRecord(toCp1252(english_->text())))
+    if (editor_.newRecord(toCp1252Bytes(english_->text())))
         showRecord();
 }
 
 void LampEditorWindow::Button2Click()
 {
     guarded([this] {
-        editor_.save({toCp1252(english_->text()), toCp1252(german_->text()), toCp1252(variable_->text())});
+        editor_.save({toCp1252Bytes(english_->text()), toCp1252Bytes(german_->text()), toCp1252Bytes(variable_->text())});
         showMessage(QStringLiteral("Änderungen wurden übernommen."));
     });
 }

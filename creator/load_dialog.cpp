@@ -1,8 +1,8 @@
 #include "creator/load_dialog.h"
 
-#include "common/cp1252.h"
 #include "common/error.h"
-#include "common/message_box.h"
+#include "common/platform_errors.h"
+#include "qtshared/message_box.h"
 #include "creator/interface_text.h"
 #include "creator/main_window.h"
 #include "creator/profile_activation.h"
@@ -107,7 +107,7 @@ void LoadDialog::openFor()
     pluginsFolder_ = folders.plugins;
     dataFolder_ = folders.data;
     if (profiles_->count() == 0)
-        throw Error(listIndexErrorText(-1));
+        throw Error(listIndexText(-1));
     profiles_->setCurrentRow(0);
     selectedPath_ = dataFolder_ + profiles_->item(0)->text();
 }

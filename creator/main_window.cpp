@@ -1,8 +1,10 @@
 #include "creator/main_window.h"
 
-#include "common/cp1252.h"
 #include "common/error.h"
-#include "common/message_box.h"
+#include "common/platform_errors.h"
+#include "qtshared/line_fields.h"
+#include "qtshared/message_box.h"
+#include "qtshared/qt_text.h"
 #include "creator/activation_dialog.h"
 #include "creator/interface_text.h"
 #include "creator/lamp_editor_window.h"
@@ -56,11 +58,6 @@ void acceptAsCopy(QDropEvent *event)
 
 } // namespace
 
-QString listIndexErrorText(int index)
-{
-    return QStringLiteral("Listenindex überschreitet das Maximum (%1)").arg(index);
-}
-
 void centreOver(QWidget *window, const QWidget *over)
 {
     QRect area;
@@ -77,6 +74,8 @@ LampSlot::LampSlot(QWidget *parent) : QLineEdit(parent)
 {
     setReadOnly(true);
     setAcceptDrops(true);
+    // A lamp name is a line of the lamp database and goes into the settings file.
+    holdWholeLines(this);
     setFrame(false);
     setContextMenuPolicy(Qt::NoContextMenu);
 }
@@ -249,7 +248,7 @@ void MainWindow::setDialogs(NameDialog *name, LampEditorWindow *editor, Activati
 
 void MainWindow::FormCreate()
 {
-    textTable_.load(folders_.data + QStringLiteral("Tesselo.cfg"));
+    textTable_.load(toPath(folders_.data + QStringLiteral("Tesselo.cfg")));
     reloadLampDatabase();
     fillLampList(LampDatabase::kStartCap);
 }
@@ -275,7 +274,7 @@ SlotTexts MainWindow::slotTexts() const
 {
     SlotTexts texts;
     for (int k = 0; k < kLampSlots; ++k)
-        texts[k] = toCp1252(slots_[k]->text());
+        texts[k] = toCp1252Bytes(slots_[k]->text());
     return texts;
 }
 
@@ -295,10 +294,10 @@ void MainWindow::dropOnSlot(LampSlot *slot)
     try {
         const QList<QListWidgetItem *> selected = lampList_->selectedItems();
         if (selected.isEmpty())
-            throw Error(listIndexErrorText(-1));
+            throw Error(listIndexText(-1));
         slot->setText(selected.first()->text());
     } catch (const Error &e) {
-        showError(e.message(), BoxMode::NonBlocking);
+        showError(QString::fromStdString(e.message()), BoxMode::NonBlocking);
     }
 }
 
@@ -330,7 +329,7 @@ void MainWindow::languageSwitch(Language target)
     // A checkable item flips itself when chosen; the language decides.
     germanItem_->setChecked(language_ == Language::German);
     englishItem_->setChecked(language_ == Language::English);
-    textTable_.load(folders_.data + QStringLiteral("Tesselo.cfg"));
+    textTable_.load(toPath(folders_.data + QStringLiteral("Tesselo.cfg")));
     reloadLampDatabase();
     fillLampList(LampDatabase::kSwitchCap);
 }

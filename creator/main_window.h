@@ -126,9 +126,6 @@ private:
     LoadDialog *loadDialog_ = nullptr;
 };
 
-// The platform's list index error, for a list without the wanted entry.
-QString listIndexErrorText(int index);
-
 // Places a secondary window centred over another widget or the screen.
 void centreOver(QWidget *window, const QWidget *over);
 

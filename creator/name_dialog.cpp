@@ -1,6 +1,6 @@
 #include "creator/name_dialog.h"
 
-#include "common/error.h"
+#include "qtshared/message_box.h"
 #include "creator/interface_text.h"
 #include "creator/main_window.h"
 

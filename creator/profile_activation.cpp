@@ -3,64 +3,38 @@
 #include "common/error.h"
 #include "common/line_file.h"
 #include "common/platform_errors.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <cerrno>
+#include "qtshared/qt_text.h"
 
 namespace veska::creator {
 namespace {
 
-[[noreturn]] void copyFailed(int err, int fallback)
-{
-    throw Error(systemErrorText(windowsCodeFromErrno(err ? err : fallback)));
-}
+constexpr int kFileNotFound = 2;
+constexpr int kPathNotFound = 3;
 
 } // namespace
 
 void pluginListCopy(const QString &profilePath, const QString &pluginsFolder)
 {
-    const QString target = pluginsFolder + QStringLiteral("VESKA.opl");
-    QFile source(profilePath);
-    errno = 0;
-    if (QFileInfo(profilePath).isDir())
-        copyFailed(EACCES, EACCES);
-    if (!source.open(QIODevice::ReadOnly))
-        copyFailed(errno, ENOENT);
-    errno = 0;
-    const QByteArray bytes = source.readAll();
-    if (source.error() != QFileDevice::NoError)
-        copyFailed(errno, EIO);
-
+    std::string bytes;
+    int code = 0;
+    if (!readWholeFile(toPath(profilePath), bytes, &code))
+        throw Error(systemErrorText(code));
     // The simulator must never find half a plugin list: write beside it and
     // rename over it.
-    QSaveFile out(target);
-    errno = 0;
-    if (!out.open(QIODevice::WriteOnly)) {
-        const int err = errno;
+    if (!writeFileAtomically(toPath(pluginsFolder + QStringLiteral("VESKA.opl")), bytes, &code)) {
         // A missing plugins folder is a missing path, not a missing file.
-        copyFailed(err == ENOENT ? ENOTDIR : err, EACCES);
+        throw Error(systemErrorText(code == kFileNotFound ? kPathNotFound : code));
     }
-    errno = 0;
-    if (out.write(bytes) != bytes.size()) {
-        const int err = errno;
-        out.cancelWriting();
-        copyFailed(err, EIO);
-    }
-    errno = 0;
-    if (!out.commit())
-        copyFailed(errno, EACCES);
 }
 
 void designationWrite(const QString &pluginsFolder, const SlotTexts &lamps)
 {
     const QString path = pluginsFolder + QStringLiteral("VESKA.cfg");
     LineFile settings;
-    settings.load(path);
+    settings.load(toPath(path));
     for (int k = 0; k < kLampSlots; ++k)
-        settings.setLine(kFirstDesignationLine + k, lamps[k]);
-    settings.save(path);
+        settings.setLine(kFirstDesignationLine + k, bytesView(lamps[k]));
+    settings.save(toPath(path));
 }
 
 QString designationMessage(Language language)

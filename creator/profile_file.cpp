@@ -1,7 +1,9 @@
 #include "creator/profile_file.h"
 
 #include "common/error.h"
+#include "common/line_file.h"
 #include "common/platform_errors.h"
+#include "qtshared/qt_text.h"
 
 #include <QDir>
 #include <cerrno>
@@ -117,7 +119,7 @@ QByteArray ProfileBuffer::toBytes() const
 
 void ProfileBuffer::save(const QString &path) const
 {
-    saveFileAtomically(path, toBytes());
+    saveFileAtomically(toPath(path), bytesView(toBytes()));
 }
 
 QString profilePath(const QString &dataFolder, const QString &name)
@@ -127,7 +129,7 @@ QString profilePath(const QString &dataFolder, const QString &name)
     const QString path = dataFolder + typed + QStringLiteral(".opl");
     const QString root = QDir::cleanPath(dataFolder) + QLatin1Char('/');
     if (!QDir::cleanPath(path).startsWith(root))
-        throw Error(fileCreateErrorText(QDir::toNativeSeparators(path), fileReasonFromErrno(EACCES)));
+        throw Error(fileCreateErrorText(displayPath(toPath(path)), fileReasonFromErrno(EACCES)));
     return path;
 }
 

@@ -1,5 +1,7 @@
 #include "creator/profile_loading.h"
 
+#include "qtshared/qt_text.h"
+
 #include <QDir>
 #include <QDirIterator>
 
@@ -36,9 +38,9 @@ QStringList ListFolderEntries(const QString &folder, const QString &mask, bool i
 SlotFill lampSlotFill(const QString &path, const LampDatabase &db, Language language)
 {
     SlotFill fill;
-    fill.file.load(path);
+    fill.file.load(toPath(path));
     for (int j = 1; j <= kLampSlots; ++j)
-        fill.lamps[j - 1] = db.nameOf(fill.file.line(4 + j), language);
+        fill.lamps[j - 1] = db.nameOf(toByteArray(fill.file.line(4 + j)), language);
     return fill;
 }
 

@@ -1,6 +1,6 @@
 #include "creator/tesselo.h"
 
-#include "common/message_box.h"
+#include "qtshared/message_box.h"
 
 namespace veska::creator {
 

@@ -3,7 +3,8 @@
 // the field values the split gives.
 #include "common/data_string.h"
 #include "common/error.h"
-#include "common/message_box.h"
+#include "qtshared/message_box.h"
+#include "qtshared/qt_text.h"
 #include "server/server_core.h"
 #include "tests/support/pty.h"
 
@@ -57,26 +58,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static QCoreApplication app(argc, argv);
     static Bench bench;
 
-    const QByteArrayView input(reinterpret_cast<const char *>(data), qsizetype(size));
-    const qsizetype nul = input.indexOf('\0');
-    const QByteArrayView text = nul < 0 ? input : input.first(nul);
-    const QList<QByteArray> fields = splitFields(input);
+    const std::string_view input(reinterpret_cast<const char *>(data), size);
+    const std::string_view text = input.substr(0, input.find('\0'));
+    const std::vector<std::string> fields = splitFields(input);
     check(fields == splitFields(text), "the text ends at its first NUL");
-    for (const QByteArray &f : fields)
-        check(f.size() <= text.size() && !f.contains('\0'), "a field is part of the text");
+    for (const std::string &f : fields)
+        check(f.size() <= text.size() && f.find('\0') == std::string::npos, "a field is part of the text");
+    // A split that is reused gives the same fields as a fresh one.
+    static FieldSplit reused;
+    reused.split(input);
+    check(reused.size() == fields.size(), "reused split: field count");
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        check(reused[i] == fields[i], "reused split: fields");
 
     const QByteArray before = bench.core.monitor(2);
-    bench.core.readDataString(input);
-    check(bench.core.lastRawDataString() == text, "last raw data string");
+    bench.core.readDataString(QByteArrayView(input.data(), qsizetype(input.size())));
+    check(bench.core.lastRawDataString() == toByteArray(text), "last raw data string");
     if (fields.size() < 7) {
         check(bench.core.monitor(2) == before, "short strings change nothing");
         return 0;
     }
     for (int i = 1; i <= 5; ++i)
-        check(bench.core.monitor(i) == fields[i], "control monitor shows fields 1 to 5");
-    if (!fields[2].isEmpty())
-        check(bench.lights.readAtLeast(fields[2].size()) == fields[2], "row 1 gets the lights");
-    if (!fields[1].isEmpty())
-        check(bench.gauges.readAtLeast(fields[1].size()) == fields[1], "row 2 gets the gauges");
+        check(bench.core.monitor(i) == toByteArray(fields[i]), "control monitor shows fields 1 to 5");
+    if (!fields[2].empty())
+        check(bench.lights.readAtLeast(qsizetype(fields[2].size())) == toByteArray(fields[2]), "row 1 gets the lights");
+    if (!fields[1].empty())
+        check(bench.gauges.readAtLeast(qsizetype(fields[1].size())) == toByteArray(fields[1]), "row 2 gets the gauges");
     return 0;
 }

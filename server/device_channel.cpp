@@ -49,7 +49,7 @@ void DeviceChannel::open(const QString &portName)
     if (portName.isEmpty() || !port_.open(QIODevice::WriteOnly)) {
         const int code = portName.isEmpty() ? 2 : openErrorCode(port_.error());
         port_.clearError();
-        throw Error(QStringLiteral("Unable to open com port (Error: %1)").arg(code));
+        throw Error("Unable to open com port (Error: " + std::to_string(code) + ")");
     }
     // A pseudo-terminal refuses the modem line ioctls; the lines stay as they are.
     port_.setDataTerminalReady(false);
@@ -67,7 +67,7 @@ void DeviceChannel::close()
 void DeviceChannel::write(QByteArrayView bytes)
 {
     if (!port_.isOpen())
-        throw Error(QStringLiteral("Port Not Open"));
+        throw Error("Port Not Open");
     if (bytes.isEmpty())
         return;
     port_.clearError();
@@ -75,7 +75,7 @@ void DeviceChannel::write(QByteArrayView bytes)
         const int code = writeErrorCode(port_.error());
         port_.clear(QSerialPort::Output);
         port_.clearError();
-        throw Error(QStringLiteral("WriteFile function failed (Error: %1)").arg(code));
+        throw Error("WriteFile function failed (Error: " + std::to_string(code) + ")");
     };
     if (port_.write(bytes.data(), bytes.size()) != bytes.size())
         fail();

@@ -1,4 +1,4 @@
-#include "common/message_box.h"
+#include "qtshared/message_box.h"
 #include "server/main_window.h"
 #include "server/splash_window.h"
 

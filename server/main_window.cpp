@@ -1,7 +1,8 @@
 #include "server/main_window.h"
 
-#include "common/cp1252.h"
-#include "common/error.h"
+#include "qtshared/line_fields.h"
+#include "qtshared/message_box.h"
+#include "qtshared/qt_text.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -167,6 +168,7 @@ MainWindow::MainWindow(const QString &programFolder, quint16 port, QWidget *pare
         box->setInsertPolicy(QComboBox::NoInsert);
         box->addItems(choices);
         box->setEditText(QString());
+        holdWholeLines(box->lineEdit());
         box->setGeometry(166, r.top, 73, 21);
         portBox_[row - 1] = box;
         auto *check = new QCheckBox(QStringLiteral("on/off"), rows);
@@ -180,6 +182,7 @@ MainWindow::MainWindow(const QString &programFolder, quint16 port, QWidget *pare
             auto *edit = new QLineEdit(intervals);
             edit->setObjectName(QStringLiteral("Edit%1").arg(10 + row));
             edit->setFrame(false);
+            holdWholeLines(edit);
             edit->setGeometry(16, r.top + 2, 45, 17);
             edit->setEnabled(false);
             interval_[row - 3] = edit;
@@ -196,7 +199,7 @@ MainWindow::MainWindow(const QString &programFolder, quint16 port, QWidget *pare
     connect(onOff_[5], &QCheckBox::toggled, this, &MainWindow::CheckBox6Click);
     for (int i = 0; i < 3; ++i)
         connect(interval_[i], &QLineEdit::textChanged, this,
-                [this, i](const QString &text) { core_.setIntervalText(13 + i, toCp1252(text)); });
+                [this, i](const QString &text) { core_.setIntervalText(13 + i, toCp1252Bytes(text)); });
 
     sectionCaption(this, QStringLiteral("control monitor"), 18, 231);
     QGroupBox *monitor = group(this, 16, 245, 601, 140, QStringLiteral("GroupBox6"));

@@ -1,15 +1,16 @@
 #include "server/server_core.h"
 
-#include "common/cp1252.h"
 #include "common/data_string.h"
 #include "common/error.h"
-#include "common/message_box.h"
 #include "common/platform_errors.h"
 #include "common/value_text.h"
+#include "qtshared/message_box.h"
+#include "qtshared/qt_text.h"
+#include "qtshared/socket_errors.h"
+#include "server/outside_program.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -68,8 +69,7 @@ void ServerCore::startListening()
             const bool atBind = error == QAbstractSocket::AddressInUseError
                 || error == QAbstractSocket::SocketAddressNotAvailableError
                 || error == QAbstractSocket::SocketAccessError;
-            throw Error(socketApiErrorText(winsockCodeFromQt(error),
-                                           atBind ? QStringLiteral("bind") : QStringLiteral("listen")));
+            throw Error(socketApiErrorText(winsockCodeFromQt(error), atBind ? "bind" : "listen"));
         }
         connect(listener.get(), &QTcpServer::newConnection, this, &ServerCore::acceptClients);
         listener_ = std::move(listener);
@@ -121,7 +121,7 @@ void ServerCore::acceptClients()
             client->deleteLater();
             // Shown from the event loop, not inside the socket's own signal:
             // the modal box must not outlive the socket that is still emitting.
-            const QString text = asyncSocketErrorText(winsockCodeFromQt(error));
+            const QString text = QString::fromStdString(asyncSocketErrorText(winsockCodeFromQt(error)));
             QMetaObject::invokeMethod(this, [text] { showError(text); }, Qt::QueuedConnection);
         });
     }
@@ -141,14 +141,11 @@ void ServerCore::readDataString(QByteArrayView bytes)
 {
     const qsizetype nul = bytes.indexOf('\0');
     lastRaw_ = (nul < 0 ? bytes : bytes.first(nul)).toByteArray();
-    const QList<QByteArray> fields = splitFields(lastRaw_);
-    if (fields.size() < kFieldsNeeded)
+    split_.split(bytesView(lastRaw_));
+    if (split_.size() < kFieldsNeeded)
         return;
-    monitor_[1] = fields[1];
-    monitor_[2] = fields[2];
-    monitor_[3] = fields[3];
-    monitor_[4] = fields[4];
-    monitor_[5] = fields[5];
+    for (int f = 1; f <= 5; ++f)
+        monitor_[f] = toByteArray(split_[f]);
     emit monitorChanged();
     try {
         if (switchedOn_[0])
@@ -193,7 +190,7 @@ void ServerCore::switchRow(int row, bool on)
             channelOf(row)->write(kRow2And6SwitchOnText);
             break;
         case 3: {
-            const int ms = toWholeNumber(intervalText(13));
+            const int ms = toWholeNumber(bytesView(interval_[13 - 11]));
             ibisTimer_.setInterval(qMax(ms, 0));
             monitor_[3] = QByteArray(kIbisBlanks, ' ');
             emit monitorChanged();
@@ -206,7 +203,7 @@ void ServerCore::switchRow(int row, bool on)
             printerTimer_.start();
             break;
         case 5: {
-            const int ms = toWholeNumber(intervalText(15));
+            const int ms = toWholeNumber(bytesView(interval_[15 - 11]));
             displayTimer_.setInterval(qMax(ms, 0));
             if (ms > 0)
                 displayTimer_.start();
@@ -243,7 +240,7 @@ void ServerCore::Timer1Timer()
         // Once, not once per tick, until a write goes through again.
         if (!tickErrorShown_) {
             tickErrorShown_ = true;
-            showError(e.message(), BoxMode::NonBlocking);
+            showError(QString::fromStdString(e.message()), BoxMode::NonBlocking);
         }
     }
 }
@@ -254,17 +251,18 @@ void ServerCore::writeLightsToRow1() { channelOf(1)->write(monitor_[2]); }
 
 void ServerCore::startInteriorDisplay()
 {
-    const QByteArray port = toCp1252(portName_[4]);
+    const QByteArray port = toCp1252Bytes(portName_[4]);
     const QByteArray display = "zI6" + monitor_[5];
     tavoserCommandLine_ = port + " \"" + display + '"';
-    // The text from the network travels as one argument of its own.
+    // The text from the network travels as one argument of its own, byte
+    // for byte.
     const QString name = QStringLiteral("Tavoser.exe");
     const QFileInfo local(QDir(programFolder_).filePath(name));
     const QString program = local.isFile() && local.isExecutable() ? local.absoluteFilePath()
                                                                    : QStandardPaths::findExecutable(name);
     if (program.isEmpty())
         return;
-    QProcess::startDetached(program, {portName_[4], fromCp1252(display)}, programFolder_);
+    startDetached(program, {port, display}, programFolder_);
 }
 
 // --- Settings file ----------------------------------------------------------
@@ -274,13 +272,13 @@ QString ServerCore::settingsPath() const { return QDir(programFolder_).filePath(
 void ServerCore::loadSettings()
 {
     LineFile file;
-    file.load(settingsPath());
+    file.load(toPath(settingsPath()));
     settings_ = std::move(file);
     settingsLoaded_ = true;
     for (int box = 1; box <= kRows; ++box)
         portName_[rowOfBox(box) - 1] = fromCp1252(settings_.line(box + 2));
     for (int edit = 11; edit <= 15; ++edit)
-        interval_[edit - 11] = settings_.line(edit - 1);
+        interval_[edit - 11] = toByteArray(settings_.line(edit - 1));
 }
 
 void ServerCore::saveSettings()
@@ -288,9 +286,8 @@ void ServerCore::saveSettings()
     LineFile out = settings_;
     if (!settingsLoaded_) {
         if (QFileInfo::exists(settingsPath()))
-            throw Error(QStringLiteral("Die Einstellungen wurden beim Start nicht geladen; die Datei %1 "
-                                       "wird nicht überschrieben")
-                            .arg(QDir::toNativeSeparators(settingsPath())));
+            throw Error("Die Einstellungen wurden beim Start nicht geladen; die Datei " + displayPath(toPath(settingsPath()))
+                        + " wird nicht überschrieben");
         out = LineFile();
         for (int i = 0; i < kSettingsLines; ++i)
             out.append({});
@@ -298,8 +295,8 @@ void ServerCore::saveSettings()
     for (int box = 1; box <= kRows; ++box)
         out.setLine(box + 2, toCp1252(portName_[rowOfBox(box) - 1]));
     for (int edit = 11; edit <= 15; ++edit)
-        out.setLine(edit - 1, interval_[edit - 11]);
-    out.save(settingsPath());
+        out.setLine(edit - 1, bytesView(interval_[edit - 11]));
+    out.save(toPath(settingsPath()));
     settings_ = std::move(out);
     settingsLoaded_ = true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/data_string.h"
 #include "common/line_file.h"
 #include "server/device_channel.h"
 
@@ -127,6 +128,7 @@ private:
     QTimer displayTimer_;
     bool tickErrorShown_ = false;
     LineFile settings_;
+    FieldSplit split_;
     bool settingsLoaded_ = false;
 };
 

@@ -1,6 +1,8 @@
 #include "server/splash_window.h"
 
+#include <QBitmap>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -114,6 +116,19 @@ SplashWindow::SplashWindow(QWidget *parent) : QWidget(parent, Qt::Window | Qt::F
     timer_.setInterval(kHandOverMs);
     connect(&timer_, &QTimer::timeout, this, &SplashWindow::Timer1Timer);
     timer_.start();
+
+    takeDrawnShape();
+}
+
+void SplashWindow::takeDrawnShape()
+{
+    // Without a compositor the see-through parts of a translucent window
+    // show black; shaped to what it draws, the window shows what lies behind
+    // it there, and a compositor still blends the drawn edges.
+    QImage drawn(size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+    setMask(QBitmap::fromImage(drawn.createAlphaMask(Qt::ThresholdAlphaDither)));
 }
 
 void SplashWindow::Timer1Timer() { handOver_->click(); }

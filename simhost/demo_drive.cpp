@@ -1,15 +1,16 @@
 #include "simhost/demo_drive.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace veska::simhost {
 namespace {
 
 // 0..1..0 over the given period.
-double wave(double t, double period) { return 0.5 - 0.5 * std::cos(2 * M_PI * t / period); }
+double wave(double t, double period) { return 0.5 - 0.5 * std::cos(2 * std::numbers::pi * t / period); }
 
-const char *const kStopNames[DemoDrive::kStops] = {
-    "Lindenhain", "Am Kornspeicher", "Rathausbogen", "Weidenstieg", "Gerberplatz", "Hafenmole",
+constexpr std::u16string_view kStopNames[DemoDrive::kStops] = {
+    u"Lindenhain", u"Am Kornspeicher", u"Rathausbogen", u"Weidenstieg", u"Gerberplatz", u"Hafenmole",
 };
 
 } // namespace
@@ -18,7 +19,7 @@ int DemoDrive::stopIndex() const { return int(t_ / kSecondsPerStop) % kStops; }
 
 bool DemoDrive::doorsOpen() const { return std::fmod(t_, kSecondsPerStop) < 2.5; }
 
-float DemoDrive::floatValue(const QByteArray &name, int index) const
+float DemoDrive::floatValue(std::string_view name, int index) const
 {
     const bool atStop = doorsOpen();
     if (name == "elec_busbar_main")
@@ -62,25 +63,25 @@ float DemoDrive::floatValue(const QByteArray &name, int index) const
     return 0;
 }
 
-QString DemoDrive::stringValue(const QByteArray &name) const
+std::u16string_view DemoDrive::stringValue(std::string_view name) const
 {
     if (name == "IBIS_busstop_name")
-        return QString::fromUtf8(kStopNames[stopIndex()]);
+        return kStopNames[stopIndex()];
     if (name == "IBIS_Delay_min")
-        return QStringLiteral("2");
+        return u"2";
     if (name == "IBIS_Delay_sec")
-        return QStringLiteral("30");
+        return u"30";
     if (name == "IBIS_Delay_state")
-        return QStringLiteral("+");
+        return u"+";
     if (name == "ticketprinter_display")
-        return QStringLiteral("Einzelfahrt 2,50 \u20ac");
+        return u"Einzelfahrt 2,50 \u20ac";
     if (name == "IBIS_Complex_Line")
-        return QStringLiteral("10102");
+        return u"10102";
     return {};
 }
 
-float DemoDrive::systemValue(const QByteArray &) const { return 0; }
+float DemoDrive::systemValue(std::string_view) const { return 0; }
 
-bool DemoDrive::trigger(const QByteArray &name) const { return name == "bus_doorfront0" && doorsOpen(); }
+bool DemoDrive::trigger(std::string_view name) const { return name == "bus_doorfront0" && doorsOpen(); }
 
 } // namespace veska::simhost

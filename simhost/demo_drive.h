@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+#include <string_view>
 
 namespace veska::simhost {
 
@@ -12,15 +11,15 @@ namespace veska::simhost {
 class DemoDrive
 {
 public:
-    static constexpr int kStops = 6;        // stops of 1012.txt in data/
+    static constexpr int kStops = 6;   // the stops of Grundorf/1012.txt in data/
     static constexpr double kSecondsPerStop = 8.0;
 
     void setTime(double seconds) { t_ = seconds; }
 
-    float floatValue(const QByteArray &name, int index) const;
-    QString stringValue(const QByteArray &name) const;
-    float systemValue(const QByteArray &name) const;
-    bool trigger(const QByteArray &name) const;
+    float floatValue(std::string_view name, int index) const;
+    std::u16string_view stringValue(std::string_view name) const;
+    float systemValue(std::string_view name) const;
+    bool trigger(std::string_view name) const;
 
 private:
     int stopIndex() const;

@@ -1,110 +1,94 @@
 // simhost: stands in for the simulator. It lives in the simulator folder,
-// reads every plugin list file in Plugins/, loads the libraries they name
-// and drives their exports once a frame with a demo drive.
+// reads every plugin list file in Plugins/, loads the DLLs they name and
+// drives their exports once a frame with a demo drive.
+//
+//   simhost [--quit-after-ms N]
 
-#include "common/error.h"
 #include "simhost/host_window.h"
-#include "simhost/plugin_list.h"
+#include "simhost/plugin_folder.h"
 
-#include <QApplication>
-#include <QCommandLineParser>
-#include <QDir>
-#include <QFileInfo>
-#include <QTimer>
-#include <atomic>
-#include <csignal>
+#include <charconv>
 #include <cstdio>
-#include <dlfcn.h>
+#include <cstring>
+#include <string>
+#include <windows.h>
 
 using namespace veska::simhost;
 
 namespace {
 
-std::atomic<bool> quitRequested{false};
+DWORD mainThread = 0;
 
-extern "C" void requestQuit(int) { quitRequested.store(true); }
-
-int fail(const QString &line)
+int fail(const std::string &line)
 {
-    std::fprintf(stderr, "simhost: %s\n", qPrintable(line));
+    std::fflush(stdout);
+    std::fprintf(stderr, "simhost: %s\n", line.c_str());
     return 1;
+}
+
+// Ctrl+C in the console ends the drive as closing the window does.
+BOOL WINAPI consoleControl(DWORD)
+{
+    PostThreadMessageW(mainThread, WM_QUIT, 0, 0);
+    return TRUE;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Stands in for the simulator and drives its plugins."));
-    parser.addHelpOption();
-    QCommandLineOption quitAfter(QStringLiteral("quit-after-ms"),
-                                 QStringLiteral("Finalize the plugins and quit after <ms> milliseconds."),
-                                 QStringLiteral("ms"));
-    parser.addOption(quitAfter);
-    parser.process(app);
-    int quitAfterMs = -1;
-    if (parser.isSet(quitAfter)) {
-        bool ok = false;
-        quitAfterMs = parser.value(quitAfter).toInt(&ok);
-        if (!ok || quitAfterMs < 0)
-            return fail(QStringLiteral("--quit-after-ms takes a whole number of milliseconds"));
+    long long quitAfterMs = -1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--quit-after-ms" && i + 1 < argc) {
+            const std::string_view value = argv[++i];
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), quitAfterMs);
+            if (ec != std::errc() || end != value.data() + value.size() || quitAfterMs < 0)
+                return fail("--quit-after-ms takes a whole number of milliseconds");
+        } else {
+            return fail("unknown argument " + std::string(arg) + " (usage: simhost [--quit-after-ms N])");
+        }
     }
 
-    const QString pluginsFolder = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath() + "/Plugins/";
-    const QList<QString> listFiles = pluginListFiles(pluginsFolder);
-    if (listFiles.isEmpty())
-        return fail(QStringLiteral("no plugin list file (*.opl) in %1").arg(QDir::toNativeSeparators(pluginsFolder)));
+    const std::wstring plugins = programFolder() + L"Plugins/";
+    const std::vector<std::wstring> listFiles = pluginListFiles(plugins);
+    if (listFiles.empty())
+        return fail("no plugin list file (*.opl) in " + toUtf8(plugins));
 
-    QList<LoadedPlugin> plugins;
-    for (const QString &listFile : listFiles) {
+    std::vector<LoadedPlugin> loaded;
+    for (const std::wstring &listFile : listFiles) {
+        const std::string listName = toUtf8(listFile);
         LoadedPlugin p;
         try {
-            p.list = readPluginList(listFile);
-        } catch (const veska::Error &e) {
-            return fail(e.message());
+            p.list = readPluginList(std::filesystem::path(plugins + listFile));
+        } catch (const PluginListError &e) {
+            return fail(e.what());
         }
-        const QString listName = QFileInfo(listFile).fileName();
-        p.file = libraryFile(pluginsFolder, p.list.library);
-        if (p.file.isEmpty())
-            return fail(QStringLiteral("cannot load %1 named by %2: no such library in %3")
-                            .arg(QString::fromLatin1(p.list.library), listName, pluginsFolder));
-        p.handle = dlopen(QFile::encodeName(p.file).constData(), RTLD_NOW | RTLD_LOCAL);
-        if (!p.handle)
-            return fail(QStringLiteral("cannot load %1 named by %2: %3")
-                            .arg(p.file, listName, QString::fromLocal8Bit(dlerror())));
-        if (const char *missing = p.exports.resolve(p.handle))
-            return fail(QStringLiteral("cannot load %1 named by %2: it lacks %3")
-                            .arg(p.file, listName, QString::fromLatin1(missing)));
-        std::printf("simhost: loaded %s for %s from %s (%lld variables, %lld string variables, %lld system "
-                    "variables, %lld triggers)\n",
-                    qPrintable(QFileInfo(p.file).fileName()), p.list.library.constData(), qPrintable(listName),
-                    static_cast<long long>(p.list.variables.size()),
-                    static_cast<long long>(p.list.stringVariables.size()),
-                    static_cast<long long>(p.list.systemVariables.size()),
-                    static_cast<long long>(p.list.triggers.size()));
-        plugins.append(std::move(p));
+        if (p.list.library.empty())
+            return fail(listName + " names no DLL under [dll]");
+        p.fileName = findLibrary(plugins, p.list.library);
+        if (p.fileName.empty())
+            return fail("cannot load " + toUtf8(fromCp1252(p.list.library)) + " named by " + listName
+                        + ": no such DLL in " + toUtf8(plugins));
+        p.module = LoadLibraryW((plugins + p.fileName).c_str());
+        if (!p.module)
+            return fail("cannot load " + toUtf8(p.fileName) + " named by " + listName + ": Windows error "
+                        + std::to_string(GetLastError()));
+        if (const char *missing = p.exports.resolve(p.module))
+            return fail("cannot load " + toUtf8(p.fileName) + " named by " + listName + ": it lacks " + missing);
+        std::printf("simhost: loaded %s for %s from %s (%zu variables, %zu string variables, %zu system variables, "
+                    "%zu triggers)\n",
+                    toUtf8(p.fileName).c_str(), toUtf8(fromCp1252(p.list.library)).c_str(), listName.c_str(),
+                    p.list.variables.size(), p.list.stringVariables.size(), p.list.systemVariables.size(),
+                    p.list.triggers.size());
+        loaded.push_back(std::move(p));
     }
     std::fflush(stdout);
 
-    std::signal(SIGTERM, requestQuit);
-    std::signal(SIGINT, requestQuit);
+    mainThread = GetCurrentThreadId();
+    SetConsoleCtrlHandler(consoleControl, TRUE);
 
-    HostWindow window(std::move(plugins));
-    window.show();
-    window.startPlugins();
-
-    QTimer quitWatch;
-    QObject::connect(&quitWatch, &QTimer::timeout, &window, [&] {
-        if (quitRequested.load())
-            window.shutDown();
-    });
-    quitWatch.start(50);
-    if (quitAfterMs >= 0)
-        QTimer::singleShot(quitAfterMs, &window, [&] { window.shutDown(); });
-
-    const int rc = app.exec();
-    window.shutDown();
-    return rc;
+    HostWindow host(std::move(loaded));
+    host.run(quitAfterMs);
+    return 0;
 }

@@ -1,19 +1,26 @@
 #pragma once
 
-// The six functions of the simulator's plugin interface, as a host resolves
-// them from a loaded library. Plain C++, so hosts without Qt can use it.
-#include <dlfcn.h>
+// The six functions of the simulator's plugin interface, as a Windows host
+// resolves them from a loaded DLL: standard call on 32-bit Windows, the one
+// calling convention on 64-bit.
 #include <type_traits>
+#include <windows.h>
+
+#if defined(__i386__) || defined(_M_IX86)
+#define VESKA_PLUGIN_CALL __stdcall
+#else
+#define VESKA_PLUGIN_CALL
+#endif
 
 namespace veska::simhost {
 
 struct PluginExports
 {
-    using Start = void (*)(void *owner);
-    using Finalize = void (*)();
-    using Access = void (*)(unsigned short index, float *value, bool *write);
-    using AccessString = void (*)(unsigned short index, const char16_t *value, bool *write);
-    using Trigger = void (*)(unsigned short index, bool *active);
+    using Start = void(VESKA_PLUGIN_CALL *)(void *owner);
+    using Finalize = void(VESKA_PLUGIN_CALL *)();
+    using Access = void(VESKA_PLUGIN_CALL *)(unsigned short index, float *value, bool *write);
+    using AccessString = void(VESKA_PLUGIN_CALL *)(unsigned short index, wchar_t *value, bool *write);
+    using Trigger = void(VESKA_PLUGIN_CALL *)(unsigned short index, bool *active);
 
     Start start = nullptr;
     Finalize finalize = nullptr;
@@ -22,12 +29,13 @@ struct PluginExports
     Access accessSystemVariable = nullptr;
     Trigger accessTrigger = nullptr;
 
-    // Returns the name of the first export the library lacks, or nullptr.
-    const char *resolve(void *library)
+    // Returns the name of the first export the DLL lacks, or nullptr.
+    const char *resolve(HMODULE library)
     {
         const char *missing = nullptr;
         auto find = [&](auto &fn, const char *name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(library, name));
+            using Fn = std::remove_reference_t<decltype(fn)>;
+            fn = reinterpret_cast<Fn>(reinterpret_cast<void *>(GetProcAddress(library, name)));
             if (!fn && !missing)
                 missing = name;
         };

@@ -1,32 +1,38 @@
 #pragma once
 
-#include <QByteArray>
-#include <QList>
-#include <QString>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace veska::simhost {
 
 // One plugin list file as the simulator reads it: the library to load and
-// the four lists whose positions are the variable indices.
+// the four lists whose positions are the variable indices. Names are the
+// file's bytes (Windows-1252), trimmed.
 struct PluginList
 {
-    QString path;
-    QByteArray library;   // as the file names it, e.g. "veska.dll"
-    QList<QByteArray> variables;
-    QList<QByteArray> stringVariables;
-    QList<QByteArray> systemVariables;
-    QList<QByteArray> triggers;
+    std::string library;   // as the file names it, e.g. "veska.dll"
+    std::vector<std::string> variables;
+    std::vector<std::string> stringVariables;
+    std::vector<std::string> systemVariables;
+    std::vector<std::string> triggers;
 };
 
-// Throws veska::Error when the file cannot be read or a count is no number.
-PluginList readPluginList(const QString &path);
+class PluginListError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
 
-// Every "*.opl" file in a folder, by name.
-QList<QString> pluginListFiles(const QString &folder);
+// Sections "[dll]", "[varlist]", "[stringvarlist]", "[systemvarlist]" and
+// "[triggers]"; each list is a count line and that many names. Other lines
+// are skipped. Throws PluginListError on a count that is no number or
+// promises more names than the file has.
+PluginList parsePluginList(std::string_view bytes);
 
-// The file in the folder that stands for the library the list names: the
-// ".dll" suffix mapped to ".so", matched without regard to case. Empty when
-// there is none.
-QString libraryFile(const QString &folder, const QByteArray &library);
+// The same for a file; the error names the file.
+PluginList readPluginList(const std::filesystem::path &path);
 
 } // namespace veska::simhost

@@ -2,6 +2,8 @@
 
 #include "common/error.h"
 #include "common/platform_errors.h"
+#include "qtshared/message_box.h"
+#include "qtshared/socket_errors.h"
 
 #include <QMetaObject>
 
@@ -35,7 +37,7 @@ void ClientLink::open(const QString &host, quint16 port)
     socket_->connectToHost(host_, port_);
     inCall_ = false;
     if (callError_ == QAbstractSocket::SocketResourceError)
-        throw Error(QStringLiteral("Es kann kein neuer Socket erzeugt werden"));
+        throw Error("Es kann kein neuer Socket erzeugt werden");
     if (callError_)
         onError(*callError_);   // a background failure that came early: its box follows the handler
 }
@@ -57,7 +59,7 @@ void ClientLink::send(const QByteArray &bytes)
     inCall_ = false;
     if (callError_) {
         socket_->abort();
-        throw Error(socketApiErrorText(winsockCodeFromQt(*callError_), QStringLiteral("send")));
+        throw Error(socketApiErrorText(winsockCodeFromQt(*callError_), "send"));
     }
 }
 
@@ -70,9 +72,9 @@ void ClientLink::onError(QAbstractSocket::SocketError error)
     // The server ending the connection is no failure.
     if (error == QAbstractSocket::RemoteHostClosedError)
         return;
-    const QString text = error == QAbstractSocket::HostNotFoundError
-                             ? socketApiErrorText(winsockCodeFromQt(error), QStringLiteral("ASync Lookup"))
-                             : asyncSocketErrorText(winsockCodeFromQt(error));
+    const QString text = QString::fromStdString(error == QAbstractSocket::HostNotFoundError
+                                                    ? socketApiErrorText(winsockCodeFromQt(error), "ASync Lookup")
+                                                    : asyncSocketErrorText(winsockCodeFromQt(error)));
     // Shown after the current handler, as the background notification it is.
     QMetaObject::invokeMethod(this, [text] { showError(text); }, Qt::QueuedConnection);
 }

@@ -1,15 +1,16 @@
 #include "testsender/gauge_sweep.h"
 
 #include "common/value_text.h"
+#include "qtshared/qt_text.h"
 
 namespace veska {
 
 void GaugeSweep::start(const Texts &minimumTexts, const Texts &maximumTexts)
 {
     for (int r = 0; r < kGaugeChannels; ++r)
-        minimum_[r] = float(toWholeNumber(minimumTexts[r]));
+        minimum_[r] = float(toWholeNumber(bytesView(minimumTexts[r])));
     for (int r = 0; r < kGaugeChannels; ++r)
-        maximum_[r] = float(toWholeNumber(maximumTexts[r]));
+        maximum_[r] = float(toWholeNumber(bytesView(maximumTexts[r])));
     current_ = minimum_;
 }
 
@@ -29,7 +30,7 @@ GaugeSweep::Texts GaugeSweep::tick(char decimalSeparator)
             rising_[r] = false;
         if (c == minimum_[r])
             rising_[r] = true;
-        texts[r] = valueText(c, 4, 0, decimalSeparator);
+        texts[r] = QByteArray::fromStdString(valueText(c, 4, 0, decimalSeparator));
     }
     return texts;
 }

@@ -1,8 +1,10 @@
 #include "testsender/main_window.h"
 
-#include "common/cp1252.h"
-#include "common/error.h"
 #include "common/value_text.h"
+#include "qtshared/line_fields.h"
+#include "qtshared/message_box.h"
+#include "qtshared/qt_text.h"
+#include "qtshared/system_locale.h"
 #include "testsender/sender_settings.h"
 #include "testsender/test_data_string.h"
 
@@ -159,6 +161,9 @@ void TestSenderWindow::buildGaugeGroup()
         currentFields_[r] = field(group, 33 + r, QStringLiteral("0"), colAct, y, colWidth);
         minimumFields_[r] = field(group, 44 + r, QLatin1String(kMinimumDefaults[r]), colMin, y, colWidth);
         maximumFields_[r] = field(group, 51 + r, QLatin1String(kMaximumDefaults[r]), colMax, y, colWidth);
+        // The limits are lines of settings.cfg; a current value starts as its minimum's text.
+        for (QLineEdit *e : {currentFields_[r], minimumFields_[r], maximumFields_[r]})
+            holdWholeLines(e);
     }
     separator(group, 182);
     label(group, QStringLiteral("Intervall (ms):"), colLetter, 190, 100, 19);
@@ -190,7 +195,7 @@ GaugeSweep::Texts TestSenderWindow::texts(const std::array<QLineEdit *, kGaugeCh
 {
     GaugeSweep::Texts out;
     for (int r = 0; r < kGaugeChannels; ++r)
-        out[r] = toCp1252(fields[r]->text());
+        out[r] = toCp1252Bytes(fields[r]->text());
     return out;
 }
 
@@ -212,7 +217,7 @@ void TestSenderWindow::FormCreate()
         settings_ = LineFile();
         settings_.append("");
         LineFile loaded;
-        loaded.load(path);
+        loaded.load(toPath(path));
         settings_ = loaded;
         for (int r = 0; r < kGaugeChannels; ++r) {
             minimumFields_[r]->setText(fromCp1252(settings_.line(r)));
@@ -275,7 +280,7 @@ void TestSenderWindow::Button6Click()
 {
     guarded([&] {
         putGaugeLimits(settings_, texts(minimumFields_), texts(maximumFields_));
-        settings_.save(senderSettingsPath(programFolder_));
+        settings_.save(toPath(senderSettingsPath(programFolder_)));
     });
 }
 

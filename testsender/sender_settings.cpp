@@ -10,12 +10,12 @@ QString senderSettingsPath(const QString &programFolder)
 void putGaugeLimits(LineFile &settings, const std::array<QByteArray, kGaugeChannels> &minima,
                     const std::array<QByteArray, kGaugeChannels> &maxima)
 {
-    QList<QByteArray> &lines = settings.lines();
-    while (lines.size() < kSettingsLines)
-        lines.append(QByteArray());
+    std::vector<std::string> &lines = settings.lines();
+    if (lines.size() < std::size_t(kSettingsLines))
+        lines.resize(kSettingsLines);
     for (int r = 0; r < kGaugeChannels; ++r) {
-        lines[r] = minima[r];
-        lines[kGaugeChannels + r] = maxima[r];
+        lines[r] = minima[r].toStdString();
+        lines[kGaugeChannels + r] = maxima[r].toStdString();
     }
 }
 

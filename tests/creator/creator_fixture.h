@@ -1,6 +1,7 @@
 #pragma once
 
-#include "common/cp1252.h"
+#include "common/line_file.h"
+#include "qtshared/qt_text.h"
 
 #include <QByteArray>
 #include <QDir>

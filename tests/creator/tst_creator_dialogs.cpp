@@ -45,6 +45,7 @@ private slots:
     void editorDeletes();
     void editorSaveFailureKeepsCopy();
     void editorNeverEmptiesDatabaseItCouldNotRead();
+    void editorSavesLongTextsWhole();
 };
 
 void TestCreatorDialogs::loadWithoutActivation()
@@ -303,11 +304,11 @@ void TestCreatorDialogs::editorBrowsesAndSaves()
     child<QLineEdit>(e, "Edit3")->setText(QStringLiteral("door_4"));
     click(e, "Button2");
     QCOMPARE(r.boxes.messages(), QStringList{QStringLiteral("Änderungen wurden übernommen.")});
-    const LineFile db = LineFile::fromBytes(Installation::read(r.inst.data + QStringLiteral("OPL Content.db")));
-    QCOMPARE(db.line(26), QByteArray("Rear door"));
-    QCOMPARE(db.line(27), QByteArray("T\xfcr hinten"));
-    QCOMPARE(db.line(28), QByteArray("door_4"));
-    QCOMPARE(db.count(), 33);
+    const LineFile db = LineFile::fromBytes(bytesView(Installation::read(r.inst.data + QStringLiteral("OPL Content.db"))));
+    QCOMPARE(toByteArray(db.line(26)), QByteArray("Rear door"));
+    QCOMPARE(toByteArray(db.line(27)), QByteArray("T\xfcr hinten"));
+    QCOMPARE(toByteArray(db.line(28)), QByteArray("door_4"));
+    QCOMPARE(db.count(), std::size_t(33));
 
     english->setText(QStringLiteral("unsaved"));
     click(e, "Button3");   // "Abbrechen": the main window takes the file over
@@ -346,11 +347,11 @@ void TestCreatorDialogs::editorDeletes()
     QCOMPARE(english->text(), QStringLiteral("Right indicator"));
     click(e, "Button1");
     QCOMPARE(english->text(), QStringLiteral("Right indicator"));
-    const LineFile db = LineFile::fromBytes(Installation::read(r.inst.data + QStringLiteral("OPL Content.db")));
-    QCOMPARE(db.line(14), QByteArray("Right indicator"));
-    QCOMPARE(db.line(17), QByteArray("Front door"));
-    QCOMPARE(db.line(20), QByteArray());
-    QCOMPARE(db.count(), 27);
+    const LineFile db = LineFile::fromBytes(bytesView(Installation::read(r.inst.data + QStringLiteral("OPL Content.db"))));
+    QCOMPARE(toByteArray(db.line(14)), QByteArray("Right indicator"));
+    QCOMPARE(toByteArray(db.line(17)), QByteArray("Front door"));
+    QCOMPARE(toByteArray(db.line(20)), QByteArray());
+    QCOMPARE(db.count(), std::size_t(27));
 }
 
 void TestCreatorDialogs::editorSaveFailureKeepsCopy()
@@ -387,6 +388,22 @@ void TestCreatorDialogs::editorNeverEmptiesDatabaseItCouldNotRead()
     QCOMPARE(boxes.errors().size(), 4);
     QVERIFY(boxes.messages().isEmpty());
     QCOMPARE(Installation::read(dbPath), db);
+}
+
+void TestCreatorDialogs::editorSavesLongTextsWhole()
+{
+    Run r;
+    QWidget *e = r.t->editor.get();
+    trigger(r.m, "Bearbeiten1");
+    const QByteArray longName(40000, 'n');
+    const QByteArray longVariable(40000, 'v');
+    child<QLineEdit>(e, "Edit1")->setText(QString::fromLatin1(longName));
+    child<QLineEdit>(e, "Edit3")->setText(QString::fromLatin1(longVariable));
+    click(e, "Button2");
+    const LineFile db = LineFile::fromBytes(bytesView(Installation::read(r.inst.data + QStringLiteral("OPL Content.db"))));
+    QCOMPARE(toByteArray(db.line(14)), longName);
+    QCOMPARE(toByteArray(db.line(16)), longVariable);
+    QVERIFY(r.boxes.errors().isEmpty());
 }
 
 QTEST_MAIN(TestCreatorDialogs)

@@ -16,7 +16,7 @@ namespace {
 // empty German name, and variables equal to header lines 0 and 1.
 LampDatabase fixture()
 {
-    return LampDatabase(LineFile::fromBytes(Installation::lampDatabase({
+    return LampDatabase(LineFile::fromBytes(bytesView(Installation::lampDatabase({
         {"Left indicator", "Blinker links", "lm_blinker_l"},
         {"ABS", "ABS", "lm_abs"},
         {"Oil", "\xd6LDRUCK", "lm_oel"},
@@ -25,7 +25,7 @@ LampDatabase fixture()
         {"Sander", "", "lm_sand"},
         {"Heater", "Heizung", "head0"},
         {"Cooler", "K\xfchler", "head1"},
-    })));
+    }))));
 }
 
 constexpr Language De = Language::German;
@@ -111,7 +111,7 @@ void TestLampDatabase::lineMatchSkipsOnlyTheLineAfterTheFinalBreak()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(qsizetype, match);
-    QCOMPARE(LampDatabase(LineFile::fromBytes(bytes)).lineMatch(""), match);
+    QCOMPARE(LampDatabase(LineFile::fromBytes(bytesView(bytes))).lineMatch(""), match);
 }
 
 void TestLampDatabase::listEndsAtFirstEmptyNameOfItsLanguage()
@@ -128,7 +128,7 @@ void TestLampDatabase::listCap()
     QList<QList<QByteArray>> records;
     for (int r = 0; r < 200; ++r)
         records.append({"en" + QByteArray::number(r), "de" + QByteArray::number(r), "v"});
-    const LampDatabase db(LineFile::fromBytes(Installation::lampDatabase(records, 1)));
+    const LampDatabase db(LineFile::fromBytes(bytesView(Installation::lampDatabase(records, 1))));
     QCOMPARE(db.listNames(De, LampDatabase::kStartCap).size(), 200);
     const QList<QByteArray> afterSwitch = db.listNames(En, LampDatabase::kSwitchCap);
     QCOMPARE(afterSwitch.size(), 179);
@@ -142,7 +142,7 @@ void TestLampDatabase::listOfFileWithoutBlankRecords()
         records.append({"en" + QByteArray::number(r), "de" + QByteArray::number(r), "v"});
     QByteArray bytes = Installation::lampDatabase(records);
     bytes.chop(2);   // ends right after record 9
-    const LampDatabase db(LineFile::fromBytes(bytes));
+    const LampDatabase db(LineFile::fromBytes(bytesView(bytes)));
     QCOMPARE(db.listNames(De, 979).size(), 10);
     QCOMPARE(db.listNames(En, 979).size(), 10);
 }
@@ -156,7 +156,7 @@ void TestLampDatabase::failedLoadKeepsCopy()
         db.load(path);
         QFAIL("a missing file must fail");
     } catch (const Error &e) {
-        QCOMPARE(e.message(), QStringLiteral("Datei %1 kann nicht geöffnet werden. Das System kann die angegebene "
+        QCOMPARE(QString::fromStdString(e.message()), QStringLiteral("Datei %1 kann nicht geöffnet werden. Das System kann die angegebene "
                                              "Datei nicht finden")
                                   .arg(path));
     }

@@ -18,6 +18,7 @@ private slots:
     void failedSaveKeepsDialogOpen_data();
     void failedSaveKeepsDialogOpen();
     void hiddenButtonWritesOlderLayoutInGermanOnly();
+    void longLampNameKeptWhole();
 };
 
 void TestMainWindow::startUp()
@@ -193,10 +194,10 @@ void TestMainWindow::saveAndCancelInNameDialog()
     QVERIFY(m->isEnabled());
     QCOMPARE(m->statusText(), QStringLiteral("Bus 1.opl"));
     QVERIFY(child<QAction>(m, "Profilaktivieren1")->isEnabled());
-    const LineFile saved = LineFile::fromBytes(Installation::read(r.inst.data + QStringLiteral("Bus 1.opl")));
-    QCOMPARE(saved.count(), 151);
-    QCOMPARE(saved.line(5), QByteArray("lm_blinker_l"));
-    QCOMPARE(saved.line(6), QByteArray("head0"));   // "Frei" is no lamp of this database
+    const LineFile saved = LineFile::fromBytes(bytesView(Installation::read(r.inst.data + QStringLiteral("Bus 1.opl"))));
+    QCOMPARE(saved.count(), std::size_t(151));
+    QCOMPARE(toByteArray(saved.line(5)), QByteArray("lm_blinker_l"));
+    QCOMPARE(toByteArray(saved.line(6)), QByteArray("head0"));   // "Frei" is no lamp of this database
 
     // English: the table's English lines, the name kept from the last time,
     // and a cancel that writes nothing.
@@ -217,7 +218,7 @@ void TestMainWindow::saveAndCancelInNameDialog()
     name->setText(QStringLiteral("Bus 1"));
     click(dialog, "Button1");
     QCOMPARE(m->statusText(), QStringLiteral("Bus 1.opl"));
-    QCOMPARE(LineFile::fromBytes(Installation::read(r.inst.data + QStringLiteral("Bus 1.opl"))).line(5),
+    QCOMPARE(toByteArray(LineFile::fromBytes(bytesView(Installation::read(r.inst.data + QStringLiteral("Bus 1.opl")))).line(5)),
              QByteArray("head1"));
     QVERIFY(r.boxes.boxes.isEmpty());
 }
@@ -274,13 +275,40 @@ void TestMainWindow::hiddenButtonWritesOlderLayoutInGermanOnly()
     trigger(m, "Profilspeichern1");
     child<QLineEdit>(r.t->name.get(), "Edit11")->setText(QStringLiteral("de"));
     click(r.t->name.get(), "Button1");
-    const LineFile f = LineFile::fromBytes(Installation::read(r.inst.data + QStringLiteral("de.opl")));
-    QCOMPARE(f.line(4), QByteArray("55"));
-    QCOMPARE(f.line(60), QByteArray());
-    QCOMPARE(f.line(61), QByteArray("[stringvarlist]"));
-    QCOMPARE(f.line(69), QByteArray());
-    QCOMPARE(f.line(73), QByteArray());
+    const LineFile f = LineFile::fromBytes(bytesView(Installation::read(r.inst.data + QStringLiteral("de.opl"))));
+    QCOMPARE(toByteArray(f.line(4)), QByteArray("55"));
+    QCOMPARE(toByteArray(f.line(60)), QByteArray());
+    QCOMPARE(toByteArray(f.line(61)), QByteArray("[stringvarlist]"));
+    QCOMPARE(toByteArray(f.line(69)), QByteArray());
+    QCOMPARE(toByteArray(f.line(73)), QByteArray());
     QVERIFY(r.boxes.boxes.isEmpty());
+}
+
+void TestMainWindow::longLampNameKeptWhole()
+{
+    // Longer than a line field takes by default (32,767 characters).
+    Run r(false);
+    const QByteArray longName = "Lang " + QByteArray(40000, 'L');
+    QList<QList<QByteArray>> lamps = Installation::standardLamps();
+    lamps.append({"Long", longName, "lm_long"});
+    Installation::write(r.inst.data + QStringLiteral("OPL Content.db"), Installation::lampDatabase(lamps, 1));
+    r.start();
+    MainWindow *m = r.m;
+    selectLamp(m, QString::fromLatin1(longName));
+    QVERIFY(dragOnto(m, 2));
+    QCOMPARE(slotText(m, 2).size(), longName.size());
+
+    trigger(m, "Profilspeichern1");
+    child<QLineEdit>(r.t->name.get(), "Edit11")->setText(QStringLiteral("long"));
+    click(r.t->name.get(), "Button1");
+    const LineFile saved = LineFile::fromBytes(bytesView(Installation::read(r.inst.data + QStringLiteral("long.opl"))));
+    QCOMPARE(toByteArray(saved.line(6)), QByteArray("lm_long"));
+
+    // Activation reads the name back from the profile and makes it the light designation.
+    trigger(m, "Profilaktivieren1");
+    click(r.t->activation.get(), "Button1");
+    QCOMPARE(r.cfgLine(19), longName);
+    QVERIFY(r.boxes.errors().isEmpty());
 }
 
 QTEST_MAIN(TestMainWindow)

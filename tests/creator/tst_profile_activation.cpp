@@ -105,7 +105,7 @@ void TestProfileActivation::copyFailures()
         pluginListCopy(inst.data + source, inst.plugins + plugins);
         QFAIL("the copy must fail");
     } catch (const Error &e) {
-        QCOMPARE(e.message(), message);
+        QCOMPARE(QString::fromStdString(e.message()), message);
     }
     QCOMPARE(Installation::read(inst.plugins + QStringLiteral("VESKA.opl")), QByteArray("old"));
 }
@@ -116,16 +116,16 @@ void TestProfileActivation::designationsGoToLines18To49()
     const QString cfg = inst.plugins + QStringLiteral("VESKA.cfg");
     Installation::write(cfg, Installation::pluginSettings(178));
     designationWrite(inst.plugins, namedSlots());
-    const LineFile after = LineFile::fromBytes(Installation::read(cfg));
-    QCOMPARE(after.count(), 179);   // 178 lines and the empty one after the final break
-    QCOMPARE(after.line(17), QByteArray("cfg17"));
-    QCOMPARE(after.line(18), QByteArray("lamp1"));
-    QCOMPARE(after.line(21), QByteArray("T\xfcr"));
-    QCOMPARE(after.line(22), QByteArray());
-    QCOMPARE(after.line(43), QByteArray("lamp26"));
-    QCOMPARE(after.line(49), QByteArray("lamp32"));
-    QCOMPARE(after.line(50), QByteArray("cfg50"));
-    QCOMPARE(after.line(177), QByteArray("cfg177"));
+    const LineFile after = LineFile::fromBytes(bytesView(Installation::read(cfg)));
+    QCOMPARE(after.count(), std::size_t(179));   // 178 lines and the empty one after the final break
+    QCOMPARE(toByteArray(after.line(17)), QByteArray("cfg17"));
+    QCOMPARE(toByteArray(after.line(18)), QByteArray("lamp1"));
+    QCOMPARE(toByteArray(after.line(21)), QByteArray("T\xfcr"));
+    QCOMPARE(toByteArray(after.line(22)), QByteArray());
+    QCOMPARE(toByteArray(after.line(43)), QByteArray("lamp26"));
+    QCOMPARE(toByteArray(after.line(49)), QByteArray("lamp32"));
+    QCOMPARE(toByteArray(after.line(50)), QByteArray("cfg50"));
+    QCOMPARE(toByteArray(after.line(177)), QByteArray("cfg177"));
     QVERIFY(Installation::read(cfg).endsWith("cfg177\r\n"));
 }
 
@@ -138,7 +138,7 @@ void TestProfileActivation::shortSettingsFileGetsNoLines()
     Installation::write(cfg, bytes);
     designationWrite(inst.plugins, namedSlots());
     const QByteArray after = Installation::read(cfg);
-    QCOMPARE(LineFile::fromBytes(after).count(), 30);
+    QCOMPARE(LineFile::fromBytes(bytesView(after)).count(), std::size_t(30));
     QVERIFY(after.endsWith("cfg17\r\nlamp1\r\nlamp2\r\nlamp3\r\nT\xfcr\r\n\r\nlamp6\r\nlamp7\r\nlamp8\r\nlamp9\r\n"
                            "lamp10\r\nlamp11\r\nlamp12"));
 }
@@ -150,7 +150,7 @@ void TestProfileActivation::missingSettingsFileIsNotCreated()
         designationWrite(inst.plugins, namedSlots());
         QFAIL("a missing settings file must fail");
     } catch (const Error &e) {
-        QVERIFY(e.message().startsWith(QStringLiteral("Datei %1VESKA.cfg kann nicht geöffnet werden.").arg(inst.plugins)));
+        QVERIFY(QString::fromStdString(e.message()).startsWith(QStringLiteral("Datei %1VESKA.cfg kann nicht geöffnet werden.").arg(inst.plugins)));
     }
     QVERIFY(!QFile::exists(inst.plugins + QStringLiteral("VESKA.cfg")));
 }

@@ -11,7 +11,7 @@ namespace {
 
 LampDatabase standardDatabase()
 {
-    return LampDatabase(LineFile::fromBytes(Installation::lampDatabase(Installation::standardLamps(), 2)));
+    return LampDatabase(LineFile::fromBytes(bytesView(Installation::lampDatabase(Installation::standardLamps(), 2))));
 }
 
 SlotTexts allSlots(const QByteArray &text)
@@ -206,8 +206,8 @@ void TestProfileFile::profilePathStaysInDataFolder()
         profilePath(data, name);
         QFAIL("a name leading out of the data folder must be refused");
     } catch (const Error &e) {
-        QVERIFY2(e.message().contains(QStringLiteral("kann nicht erstellt werden. Zugriff verweigert")),
-                 qPrintable(e.message()));
+        QVERIFY2(QString::fromStdString(e.message()).contains(QStringLiteral("kann nicht erstellt werden. Zugriff verweigert")),
+                 e.what());
     }
 }
 

@@ -59,7 +59,7 @@ void TestProfileLoading::missingFolderListsNothing()
 
 void TestProfileLoading::slotFillLooksUpLines5To36()
 {
-    const LampDatabase db(LineFile::fromBytes(Installation::lampDatabase(Installation::standardLamps(), 2)));
+    const LampDatabase db(LineFile::fromBytes(bytesView(Installation::lampDatabase(Installation::standardLamps(), 2))));
     QList<QByteArray> lines(37, "lm_unknown");
     lines[5] = "lm_blinker_l";     // slot 1
     lines[30] = "bremse_halte";    // fixed slot 26 takes the name too
@@ -73,7 +73,7 @@ void TestProfileLoading::slotFillLooksUpLines5To36()
     QCOMPARE(german.lamps[1], QByteArray());
     QCOMPARE(german.lamps[25], QByteArray("Haltestellenbremse"));
     QCOMPARE(german.lamps[31], QByteArray("T\xfcr vorne"));
-    QCOMPARE(german.file.line(36), QByteArray("DOOR_0"));
+    QCOMPARE(toByteArray(german.file.line(36)), QByteArray("DOOR_0"));
     QCOMPARE(lampSlotFill(path, db, Language::English).lamps[31], QByteArray("Front door"));
 
     // A short file: the missing lines read empty, and the empty text finds
@@ -94,7 +94,7 @@ void TestProfileLoading::slotFillOfUnreadableFileChangesNothing()
         lampSlotFill(path, db, Language::German);
         QFAIL("a missing profile must fail");
     } catch (const Error &e) {
-        QVERIFY(e.message().startsWith(QStringLiteral("Datei %1 kann nicht geöffnet werden.").arg(path)));
+        QVERIFY(QString::fromStdString(e.message()).startsWith(QStringLiteral("Datei %1 kann nicht geöffnet werden.").arg(path)));
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/message_box.h"
+#include "qtshared/message_box.h"
 #include "creator/tesselo.h"
 #include "creator_fixture.h"
 
@@ -124,7 +124,8 @@ struct Run
     }
     QByteArray cfgLine(int i) const
     {
-        return veska::LineFile::fromBytes(Installation::read(inst.plugins + QStringLiteral("VESKA.cfg"))).line(i);
+        return veska::toByteArray(
+            veska::LineFile::fromBytes(veska::bytesView(Installation::read(inst.plugins + QStringLiteral("VESKA.cfg")))).line(i));
     }
     QByteArray pluginList() const { return Installation::read(inst.plugins + QStringLiteral("VESKA.opl")); }
 };

@@ -1,4 +1,5 @@
 #include "common/data_string.h"
+#include "tests/support/allocation_counter.h"
 
 #include <QTest>
 
@@ -11,7 +12,14 @@ class TestFieldSplit : public QObject
 private slots:
     void split_data();
     void split();
+    void reusedSplitAllocatesNothing();
 };
+
+namespace {
+
+std::string_view view(const QByteArray &b) { return std::string_view(b.constData(), std::size_t(b.size())); }
+
+} // namespace
 
 void TestFieldSplit::split_data()
 {
@@ -68,7 +76,35 @@ void TestFieldSplit::split()
 {
     QFETCH(QByteArray, text);
     QFETCH(Fields, fields);
-    QCOMPARE(splitFields(text), fields);
+    Fields owned;
+    for (const std::string &f : splitFields(view(text)))
+        owned << QByteArray::fromStdString(f);
+    QCOMPARE(owned, fields);
+
+    // The views of a split that has held a longer text before.
+    FieldSplit split;
+    split.split(view(QByteArray(300, '"') + ";a;\"b\"\"c\""));
+    split.split(view(text));
+    Fields viewed;
+    for (std::string_view f : split.fields())
+        viewed << QByteArray(f.data(), qsizetype(f.size()));
+    QCOMPARE(viewed, fields);
+}
+
+void TestFieldSplit::reusedSplitAllocatesNothing()
+{
+    const QByteArray plugin = "BX;\"u12v80w7x55y0z80t0\";\"A1B0C0D0E0F1G0H0I0J0K0L0M0N0O0P0Q0R0S0T0U0V0W0X0Y0Z0a0b0c0d0e0f2\";"
+                              "\"for now disabled\";\"say \"\"hi\"\"\";\"for now disabled\";ZX";
+    FieldSplit split;
+    split.split(view(plugin + ";;;;;;;"));
+    test::AllocationCounter allocations;
+    for (int i = 0; i < 100; ++i)
+        split.split(view(plugin));
+    QCOMPARE(allocations.count(), std::size_t(0));
+    QCOMPARE(split.size(), std::size_t(7));
+    // A plain field is the text itself; an unquoted one lives in the split.
+    QVERIFY(split[1].data() == plugin.constData() + 4);
+    QCOMPARE(split[4], std::string_view("say \"hi\""));
 }
 
 QTEST_APPLESS_MAIN(TestFieldSplit)

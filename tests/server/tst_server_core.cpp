@@ -1,5 +1,5 @@
 #include "common/error.h"
-#include "common/message_box.h"
+#include "qtshared/message_box.h"
 #include "server/server_core.h"
 #include "tests/support/pty.h"
 
@@ -231,7 +231,7 @@ void TestServerCore::openErrors()
         core_->switchRow(2, true);
         QFAIL("switch-on did not fail");
     } catch (const Error &e) {
-        QCOMPARE(e.message(), error);
+        QCOMPARE(QString::fromStdString(e.message()), error);
     }
     QCOMPARE(core_->rowStatus(2), QStringLiteral("connect"));
     QVERIFY(!core_->isPortOpen(2));
@@ -250,7 +250,7 @@ void TestServerCore::samePortOnRows2And6()
         core_->switchRow(6, true);
         QFAIL("second switch-on of the same port did not fail");
     } catch (const Error &e) {
-        QCOMPARE(e.message(), QStringLiteral("Unable to open com port (Error: 5)"));
+        QCOMPARE(QString::fromStdString(e.message()), QStringLiteral("Unable to open com port (Error: 5)"));
     }
     QCOMPARE(board.readAtLeast(73, 300).size(), 72);
     core_->readDataString(dataString());
@@ -263,7 +263,7 @@ void TestServerCore::writesWithoutOpenPort()
         core_->writeLightsToRow1();
         QFAIL("write to a closed port did not fail");
     } catch (const Error &e) {
-        QCOMPARE(e.message(), QStringLiteral("Port Not Open"));
+        QCOMPARE(QString::fromStdString(e.message()), QStringLiteral("Port Not Open"));
     }
 }
 
@@ -319,7 +319,7 @@ void TestServerCore::intervalFields()
         core_->switchRow(row, true);
         QVERIFY(error.isEmpty());
     } catch (const Error &e) {
-        QCOMPARE(e.message(), error);
+        QCOMPARE(QString::fromStdString(e.message()), error);
     }
     QCOMPARE(timer.isActive(), ticking);
     QCOMPARE(core_->rowStatus(row), QStringLiteral("connect"));
@@ -387,16 +387,18 @@ void TestServerCore::tavoserArguments()
     auto restore = qScopeGuard([&] { qputenv("PATH", oldPath); });
 
     core_->setPortName(5, QStringLiteral("/dev/ttyUSB3"));
-    const QByteArray display = "Am Markt; $(touch pwned) & x' \"y";
+    // Windows-1252 bytes and shell characters, as they came over TCP.
+    const QByteArray display = "M\xfcnchen \x80; $(touch pwned) & x' \"y";
     core_->readDataString(dataString(kLights, kGauges, "i", "\"" + display + "\""));
-    QCOMPARE(core_->monitor(5), QByteArray("Am Markt; $(touch pwned) & x' "));
+    QCOMPARE(core_->monitor(5), QByteArray("M\xfcnchen \x80; $(touch pwned) & x' "));
     core_->startInteriorDisplay();
-    QCOMPARE(core_->tavoserCommandLine(), QByteArray("/dev/ttyUSB3 \"zI6Am Markt; $(touch pwned) & x' \""));
+    QCOMPARE(core_->tavoserCommandLine(), QByteArray("/dev/ttyUSB3 \"zI6M\xfcnchen \x80; $(touch pwned) & x' \""));
 
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
     QFile f(record);
     QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), QDir(dir_->path()).canonicalPath().toUtf8() + "\n[/dev/ttyUSB3]\n[zI6Am Markt; $(touch pwned) & x' ]\n");
+    QCOMPARE(f.readAll(),
+             QDir(dir_->path()).canonicalPath().toUtf8() + "\n[/dev/ttyUSB3]\n[zI6M\xfcnchen \x80; $(touch pwned) & x' ]\n");
     QVERIFY(!QFile::exists(dir_->filePath("pwned")));
 }
 
@@ -439,8 +441,8 @@ void TestServerCore::addressInUse()
         core.startListening();
         QFAIL("listening on a taken port did not fail");
     } catch (const Error &e) {
-        QVERIFY2(e.message().startsWith("Windows-Socket-Fehler: "), qPrintable(e.message()));
-        QVERIFY2(e.message().endsWith(" (10048), auf API 'bind'"), qPrintable(e.message()));
+        QVERIFY2(e.message().starts_with("Windows-Socket-Fehler: "), e.what());
+        QVERIFY2(e.message().ends_with(" (10048), auf API 'bind'"), e.what());
     }
     QVERIFY(!core.isListening());
     QCOMPARE(core.statusText(), QStringLiteral("not connect"));

@@ -1,4 +1,6 @@
-#include "common/message_box.h"
+#include "common/line_file.h"
+#include "qtshared/message_box.h"
+#include "qtshared/qt_text.h"
 #include "server/main_window.h"
 #include "server/splash_window.h"
 #include "tests/support/pty.h"
@@ -75,6 +77,7 @@ private slots:
     void dataStringsDuringSplashAreShown();
     void closingEndsEverythingWritingNothing();
     void button4WritesLightsToRow1();
+    void longFieldTextsSavedWhole();
 
 private:
     QString cfg() const { return dir_->filePath("VESKA Server.cfg"); }
@@ -329,6 +332,30 @@ void TestServerWindow::button4WritesLightsToRow1()
     QCOMPARE(lights.readAtLeast(4), QByteArray("A1B1"));
     child<QPushButton>(w, "Button4")->click();
     QCOMPARE(lights.readAtLeast(4), QByteArray("A1B1"));
+}
+
+void TestServerWindow::longFieldTextsSavedWhole()
+{
+    writeFile(cfg(), kFixture);
+    const QByteArray longName(40000, 'p');
+    const QByteArray longInterval(40000, '9');
+    {
+        MainWindow w(dir_->path(), 0);
+        child<QComboBox>(w, "ComboBox2")->setEditText(QString::fromLatin1(longName));
+        child<QLineEdit>(w, "Edit13")->setText(QString::fromLatin1(longInterval));
+        child<QPushButton>(w, "Button3")->click();
+    }
+    const LineFile saved = LineFile::fromBytes(bytesView(readFile(cfg())));
+    QCOMPARE(toByteArray(saved.line(4)), longName);
+    QCOMPARE(toByteArray(saved.line(12)), longInterval);
+
+    // The next start shows them whole, and a save keeps them.
+    MainWindow again(dir_->path(), 0);
+    QCOMPARE(child<QComboBox>(again, "ComboBox2")->currentText().size(), 40000);
+    QCOMPARE(child<QLineEdit>(again, "Edit13")->text().size(), 40000);
+    child<QPushButton>(again, "Button3")->click();
+    QCOMPARE(LineFile::fromBytes(bytesView(readFile(cfg()))), saved);
+    QVERIFY(boxes_->boxes.isEmpty());
 }
 
 QTEST_MAIN(TestServerWindow)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/message_box.h"
+#include "qtshared/message_box.h"
 #include "testsender/main_window.h"
 #include "testsender/window_timer.h"
 

@@ -1,5 +1,7 @@
 #include "common/data_string.h"
+#include "qtshared/qt_text.h"
 #include "sender_fixture.h"
+#include "tests/support/std_text_debug.h"
 
 using namespace veska;
 using namespace veska::test;
@@ -52,6 +54,7 @@ private slots:
     void settingsFile_data();
     void settingsFile();
     void saveFailureKeepsNewText();
+    void longLinesKeptWhole();
 };
 
 void TestGaugeSweep::motion_data()
@@ -97,7 +100,7 @@ void TestGaugeSweep::tickSendsWithEndTag()
     s.lamp(2)->setChecked(true);
     s.window->Timer1Timer();
     // Every row one above its minimum, t last.
-    QByteArray lamps = QByteArray("\"") + kInitPattern + "\"";
+    QByteArray lamps = QByteArray("\"") + toByteArray(kInitPattern) + "\"";
     lamps[4] = '1';
     const QByteArray expected = "BX;\"u3v6w5x2y41z7t1\";" + lamps + ";0;0;\"0\";ZX";
     QTRY_VERIFY_WITH_TIMEOUT(r.got.contains(expected), 10000);
@@ -249,9 +252,27 @@ void TestGaugeSweep::saveFailureKeepsNewText()
     QVERIFY2(s.boxes.errors().first().startsWith(
                  QStringLiteral("Datei \"%1/settings.cfg\" kann nicht erstellt werden. ").arg(folder)),
              qPrintable(s.boxes.errors().first()));
-    QCOMPARE(w.settingsText().count(), 14);
-    QCOMPARE(w.settingsText().line(13), QByteArray("99"));
+    QCOMPARE(w.settingsText().count(), std::size_t(14));
+    QCOMPARE(w.settingsText().line(13), std::string("99"));
     QVERIFY(!QFile::exists(folder));
+}
+
+void TestGaugeSweep::longLinesKeptWhole()
+{
+    // Longer than a line field takes by default (32,767 characters).
+    const QByteArray longMinimum(40000, '7');
+    Sender s(freePort(), longMinimum + kDefaults.mid(1));
+    QCOMPARE(s.edit(44)->text().size(), 40000);
+    QCOMPARE(s.edit(33)->text().size(), 40000);   // the current value starts as its minimum
+    QVERIFY(s.window->testDataString(false).contains("t" + longMinimum + "\""));
+
+    const QByteArray longMaximum(40000, 'x');
+    s.edit(57)->setText(QString::fromLatin1(longMaximum));
+    s.press(6);
+    const LineFile saved = LineFile::fromBytes(bytesView(s.savedSettings()));
+    QCOMPARE(saved.count(), std::size_t(14));
+    QCOMPARE(toByteArray(saved.line(0)), longMinimum);
+    QCOMPARE(toByteArray(saved.line(13)), longMaximum);
 }
 
 QTEST_MAIN(TestGaugeSweep)

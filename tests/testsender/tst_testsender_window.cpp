@@ -1,4 +1,5 @@
 #include "common/data_string.h"
+#include "qtshared/qt_text.h"
 #include "sender_fixture.h"
 
 #include <QApplication>
@@ -10,7 +11,7 @@ using namespace veska::test;
 
 namespace {
 
-const QByteArray kInitial = QByteArray("BX;\"u0v0w0x0y0z0t0\";\"") + kInitPattern + "\";0;0;\"0\";";
+const QByteArray kInitial = QByteArray("BX;\"u0v0w0x0y0z0t0\";\"") + toByteArray(kInitPattern) + "\";0;0;\"0\";";
 
 // Connects the window to the receiver and waits for its first string.
 void connectAndWaitForData(Sender &s, Receiver &r)
@@ -96,11 +97,13 @@ void TestSenderWindowTest::initialStringFieldByField()
     QVERIFY(s.timer(2)->isTicking());
     const QByteArray first = r.got.left(kInitial.size());
     QCOMPARE(first, kInitial);
-    const QList<QByteArray> fields = splitFields(first);
+    QList<QByteArray> fields;
+    for (const std::string &f : splitFields(bytesView(first)))
+        fields << QByteArray::fromStdString(f);
     QCOMPARE(fields.size(), 7);
     QCOMPARE(fields[0], QByteArray("BX"));
     QCOMPARE(fields[1], QByteArray("u0v0w0x0y0z0t0"));
-    QCOMPARE(fields[2], QByteArray(kInitPattern));
+    QCOMPARE(fields[2], toByteArray(kInitPattern));
     QCOMPARE(fields[3], QByteArray("0"));
     QCOMPARE(fields[4], QByteArray("0"));
     QCOMPARE(fields[5], QByteArray("0"));
@@ -115,7 +118,7 @@ void TestSenderWindowTest::changeShowsInNextString_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("text");   // ignored for a lamp box: it is ticked
     QTest::addColumn<QByteArray>("expected");
-    const QByteArray lamps0 = QByteArray("\"") + kInitPattern + "\"";
+    const QByteArray lamps0 = QByteArray("\"") + toByteArray(kInitPattern) + "\"";
     QByteArray lampsA = lamps0;
     lampsA[2] = '1';
     QByteArray lampsF = lamps0;

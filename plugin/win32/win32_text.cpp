@@ -1,0 +1,62 @@
+#include "plugin/win32/win32_text.h"
+
+#include "common/cp1252.h"
+
+#include <vector>
+
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+
+namespace veska::plugin::win32 {
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows strings are UTF-16");
+
+namespace {
+
+std::wstring toWide(const std::u16string &s)
+{
+    return std::wstring(s.begin(), s.end());
+}
+
+std::u16string_view asUtf16(std::wstring_view s)
+{
+    return {reinterpret_cast<const char16_t *>(s.data()), s.size()};
+}
+
+} // namespace
+
+std::wstring wideFromCp1252(std::string_view cp1252)
+{
+    return toWide(cp1252ToUtf16(cp1252));
+}
+
+std::string cp1252FromWide(std::wstring_view text)
+{
+    return utf16ToCp1252(asUtf16(text));
+}
+
+std::wstring wideFromUtf8(std::string_view utf8)
+{
+    return toWide(utf8ToUtf16(utf8));
+}
+
+std::string utf8FromWide(std::wstring_view text)
+{
+    return utf16ToUtf8(asUtf16(text));
+}
+
+std::wstring windowText(HWND hwnd)
+{
+    const int length = GetWindowTextLengthW(hwnd);
+    if (length <= 0)
+        return {};
+    std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1);
+    const int got = GetWindowTextW(hwnd, buffer.data(), length + 1);
+    return std::wstring(buffer.data(), got > 0 ? static_cast<size_t>(got) : 0);
+}
+
+HINSTANCE thisModule()
+{
+    return reinterpret_cast<HINSTANCE>(&__ImageBase);
+}
+
+} // namespace veska::plugin::win32

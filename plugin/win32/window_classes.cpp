@@ -1,0 +1,45 @@
+#include "plugin/win32/window_classes.h"
+
+#include "plugin/win32/win32_text.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace veska::plugin::win32 {
+
+namespace {
+
+// Only the simulator's thread registers and unregisters.
+std::vector<std::wstring> &registered()
+{
+    static std::vector<std::wstring> names;
+    return names;
+}
+
+} // namespace
+
+void ensureWindowClass(WNDCLASSEXW wc)
+{
+    wc.cbSize = sizeof wc;
+    wc.hInstance = thisModule();
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof existing;
+    if (GetClassInfoExW(wc.hInstance, wc.lpszClassName, &existing))
+        return;
+    if (RegisterClassExW(&wc)) {
+        std::vector<std::wstring> &names = registered();
+        if (std::find(names.begin(), names.end(), wc.lpszClassName) == names.end())
+            names.emplace_back(wc.lpszClassName);
+    }
+}
+
+void unregisterWindowClasses()
+{
+    std::vector<std::wstring> &names = registered();
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [](const std::wstring &name) { return UnregisterClassW(name.c_str(), thisModule()) != 0; }),
+                names.end());
+}
+
+} // namespace veska::plugin::win32

@@ -1,0 +1,185 @@
+#include "plugin/win32/winsock_driver.h"
+
+#include "plugin/win32/win32_text.h"
+#include "plugin/win32/window_classes.h"
+
+#include <ws2tcpip.h>
+
+#include <climits>
+#include <cstring>
+#include <string>
+
+namespace veska::plugin::win32 {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"VESKA.ClientSocket";
+constexpr UINT kFirstEventMessage = WM_APP + 0x100;
+constexpr unsigned kEventMessages = 0x100;
+
+
+// host:port as an IPv4 address: a numeric address as it stands, a name
+// through the resolver. Returns 0 or the Winsock code.
+int resolve(const std::string &host, std::uint16_t port, sockaddr_in &address)
+{
+    std::memset(&address, 0, sizeof address);
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    if (inet_pton(AF_INET, host.c_str(), &address.sin_addr) == 1)
+        return 0;
+    ADDRINFOW hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_protocol = IPPROTO_TCP;
+    ADDRINFOW *found = nullptr;
+    const std::wstring name = wideFromCp1252(host);
+    if (GetAddrInfoW(name.c_str(), nullptr, &hints, &found) != 0 || !found)
+        return WSAHOST_NOT_FOUND;
+    address.sin_addr = reinterpret_cast<const sockaddr_in *>(found->ai_addr)->sin_addr;
+    FreeAddrInfoW(found);
+    return 0;
+}
+
+} // namespace
+
+WinsockDriver::WinsockDriver(ClientLink &link) : link_(link)
+{
+    // One Winsock start per socket object, ended with it.
+    WSADATA data;
+    winsockStarted_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    WNDCLASSEXW wc{};
+    wc.lpfnWndProc = windowProc;
+    wc.lpszClassName = kClassName;
+    ensureWindowClass(wc);
+    window_ = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, thisModule(), nullptr);
+    if (window_)
+        SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+WinsockDriver::~WinsockDriver()
+{
+    closeSocket();
+    if (window_) {
+        SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+        DestroyWindow(window_);
+    }
+    if (winsockStarted_)
+        WSACleanup();
+}
+
+UINT WinsockDriver::eventMessage() const
+{
+    return kFirstEventMessage + generation_ % kEventMessages;
+}
+
+int WinsockDriver::startConnect(const std::string &host, std::uint16_t port)
+{
+    closeSocket();
+    if (!window_ || !winsockStarted_)
+        return WSANOTINITIALISED;
+    sockaddr_in address;
+    if (const int code = resolve(host, port, address))
+        return code;
+
+    SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (s == INVALID_SOCKET)
+        return WSAGetLastError();
+    ++generation_;
+    connectReported_ = false;
+    // Also makes the socket non-blocking.
+    if (WSAAsyncSelect(s, window_, eventMessage(), FD_CONNECT | FD_CLOSE) != 0) {
+        const int code = WSAGetLastError();
+        ::closesocket(s);
+        return code;
+    }
+    // The strings are short: no delay of small sends.
+    BOOL noDelay = TRUE;
+    setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char *>(&noDelay), sizeof noDelay);
+    socket_.store(s);
+    if (::connect(s, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0) {
+        // Connected at once: report it as the event would.
+        PostMessageW(window_, eventMessage(), static_cast<WPARAM>(s), WSAMAKESELECTREPLY(FD_CONNECT, 0));
+        return 0;
+    }
+    const int code = WSAGetLastError();
+    if (code == WSAEWOULDBLOCK)
+        return 0;
+    closeSocket();
+    return code;
+}
+
+SocketDriver::SendStatus WinsockDriver::send(std::string_view bytes, int &winsockCode)
+{
+    const SOCKET s = socket_.load();
+    if (s == INVALID_SOCKET) {
+        winsockCode = WSAENOTCONN;
+        return SendStatus::Failed;
+    }
+    const int length = bytes.size() > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(bytes.size());
+    if (::send(s, bytes.data(), length, 0) != SOCKET_ERROR)
+        return SendStatus::Sent;
+    const int code = WSAGetLastError();
+    if (code == WSAEWOULDBLOCK)
+        return SendStatus::WouldBlock;
+    winsockCode = code;
+    return SendStatus::Failed;
+}
+
+void WinsockDriver::closeSocket()
+{
+    const SOCKET s = socket_.exchange(INVALID_SOCKET);
+    if (s == INVALID_SOCKET)
+        return;
+    // closesocket cancels the event registration; nothing is reported.
+    ::closesocket(s);
+}
+
+void WinsockDriver::onSocketEvent(UINT message, SOCKET s, LPARAM lParam)
+{
+    if (message != eventMessage() || s != socket_.load())
+        return;   // an event of a socket that is gone
+    const int error = WSAGETSELECTERROR(lParam);
+    switch (WSAGETSELECTEVENT(lParam)) {
+    case FD_CONNECT:
+        if (connectReported_)
+            return;
+        connectReported_ = true;
+        // A failed attempt's socket is closed by the link, under its lock.
+        link_.attemptEnded(error);
+        break;
+    case FD_CLOSE:
+        if (!connectReported_) {
+            // Closed before the connect was reported: the attempt failed.
+            connectReported_ = true;
+            link_.attemptEnded(error ? error : WSAECONNRESET);
+            return;
+        }
+        link_.closedByPeer();
+        break;
+    default:
+        break;
+    }
+}
+
+LRESULT CALLBACK WinsockDriver::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message >= kFirstEventMessage && message < kFirstEventMessage + kEventMessages) {
+        auto *self = reinterpret_cast<WinsockDriver *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        if (self) {
+            try {
+                self->onSocketEvent(message, static_cast<SOCKET>(wParam), lParam);
+            } catch (...) {
+                // Nothing may unwind into the host's message loop.
+            }
+        }
+        return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+std::unique_ptr<SocketDriver> makeWinsockDriver(ClientLink &link)
+{
+    return std::make_unique<WinsockDriver>(link);
+}
+
+} // namespace veska::plugin::win32

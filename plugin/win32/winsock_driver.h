@@ -1,0 +1,44 @@
+#pragma once
+
+#include "plugin/core/client_link.h"
+
+#include <winsock2.h>
+#include <windows.h>
+
+#include <atomic>
+#include <memory>
+
+namespace veska::plugin::win32 {
+
+// The client socket on Winsock: non-blocking, its connect and close events
+// delivered to a message-only window on the thread that made it.
+class WinsockDriver : public SocketDriver
+{
+public:
+    explicit WinsockDriver(ClientLink &link);
+    ~WinsockDriver() override;
+    WinsockDriver(const WinsockDriver &) = delete;
+    WinsockDriver &operator=(const WinsockDriver &) = delete;
+
+    int startConnect(const std::string &host, std::uint16_t port) override;
+    SendStatus send(std::string_view bytes, int &winsockCode) override;
+    void closeSocket() override;
+
+private:
+    static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void onSocketEvent(UINT message, SOCKET socket, LPARAM lParam);
+    UINT eventMessage() const;
+
+    ClientLink &link_;
+    HWND window_ = nullptr;
+    bool winsockStarted_ = false;
+    std::atomic<SOCKET> socket_{INVALID_SOCKET};
+    // Each socket gets a message number of its own, so an event of a closed
+    // socket still in the queue is never taken for one of its successor.
+    unsigned generation_ = 0;
+    bool connectReported_ = false;
+};
+
+std::unique_ptr<SocketDriver> makeWinsockDriver(ClientLink &link);
+
+} // namespace veska::plugin::win32
