@@ -86,7 +86,7 @@ void ClientLink::closedByPeer()
 ClientLink::Outcome ClientLink::send(std::string_view bytes)
 {
     std::lock_guard<std::mutex> guard(sendLock_);
-    if (!connected_.load(std::memory_order_relaxed) || !driver_)
+    if (!connected_.load(std::memory_order_acquire) || !driver_)
         return {SendResult::NotConnected};
     int code = 0;
     switch (driver_->send(bytes, code)) {

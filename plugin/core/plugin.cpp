@@ -22,15 +22,22 @@ Plugin::~Plugin()
 void Plugin::start(const PluginContext &context, PluginHost &host)
 {
     finalize();
+    // What a start that failed early may have left.
+    worker_.reset();
+    client_.reset();
     context_ = context;
     reported_.clear();
 
     // Step 1: the state comes with the window, which is shown at once, so a
     // start that fails later still leaves it up. The hof windows stay hidden.
+    // The state, its socket and its worker come into being together: a start
+    // whose worker cannot be made leaves the plugin not started.
+    auto client = std::make_unique<ClientLink>(context_.serverPort);
+    client->setDriver(host.createSocket(*client));
+    auto worker = std::make_unique<TZezive_Update>(context_, *client);
+    client_ = std::move(client);
+    worker_ = std::move(worker);
     state_ = std::make_unique<PluginState>();
-    client_ = std::make_unique<ClientLink>(context_.serverPort);
-    client_->setDriver(host.createSocket(*client_));
-    worker_ = std::make_unique<TZezive_Update>(context_, *client_);
     model_ = std::make_unique<PluginWindowModel>(*this);
     window_ = host.createPluginWindow(*model_);
     hofWindows_ = host.createHofWindows();

@@ -4,6 +4,7 @@
 #include "plugin/win32/win32_text.h"
 
 #include <atomic>
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -144,7 +145,9 @@ void closeOpenBoxes()
         // A thread may not have made its box yet: ask again until it ends.
         for (HANDLE thread : threads)
             EnumThreadWindows(GetThreadId(thread), closeBox, 0);
-        WaitForMultipleObjects(static_cast<DWORD>(threads.size()), threads.data(), TRUE, 20);
+        // At most 64 handles a wait: wait on the first of them.
+        WaitForMultipleObjects(static_cast<DWORD>(std::min<std::size_t>(threads.size(), MAXIMUM_WAIT_OBJECTS)),
+                               threads.data(), TRUE, 20);
         forgetEndedThreads(threads);
     }
     std::lock_guard<std::mutex> guard(threadsLock);

@@ -136,7 +136,14 @@ PluginWindow::PluginWindow(PluginWindowModel &model) : model_(model)
                     r.right - r.left, r.bottom - r.top, nullptr, nullptr, thisModule(), this);
     if (!window_)
         throw Error("Das Fenster kann nicht erstellt werden");
-    build();
+    try {
+        build();
+    } catch (...) {
+        // The window and its controls point at this object: they go with it.
+        DestroyWindow(window_);
+        window_ = nullptr;
+        throw;
+    }
     setClientHeight(Model::kStartHeight);
     SetTimer(window_, kRefreshTimer, kRefreshMs, nullptr);
     setBoxOwner(window_);

@@ -16,27 +16,55 @@ namespace {
 constexpr wchar_t kClassName[] = L"VESKA.ClientSocket";
 constexpr UINT kFirstEventMessage = WM_APP + 0x100;
 constexpr unsigned kEventMessages = 0x100;
+constexpr UINT kLookupMessage = WM_APP + 0xFF;
 
-
-// host:port as an IPv4 address: a numeric address as it stands, a name
-// through the resolver. Returns 0 or the Winsock code.
-int resolve(const std::string &host, std::uint16_t port, sockaddr_in &address)
+sockaddr_in ipv4(std::uint16_t port)
 {
+    sockaddr_in address;
     std::memset(&address, 0, sizeof address);
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
-    if (inet_pton(AF_INET, host.c_str(), &address.sin_addr) == 1)
-        return 0;
+    return address;
+}
+
+} // namespace
+
+// A host name's lookup, on a thread of its own: a resolver may take seconds
+// (DNS, LLMNR, NetBIOS), and the simulator's thread must go on meanwhile.
+struct Lookup
+{
+    HWND window;
+    unsigned generation;
+    std::wstring name;
+    sockaddr_in address;
+    int code = 0;
+};
+
+namespace {
+
+DWORD WINAPI lookUp(void *param)
+{
+    auto *lookup = static_cast<Lookup *>(param);
     ADDRINFOW hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_protocol = IPPROTO_TCP;
     ADDRINFOW *found = nullptr;
-    const std::wstring name = wideFromCp1252(host);
-    if (GetAddrInfoW(name.c_str(), nullptr, &hints, &found) != 0 || !found)
-        return WSAHOST_NOT_FOUND;
-    address.sin_addr = reinterpret_cast<const sockaddr_in *>(found->ai_addr)->sin_addr;
-    FreeAddrInfoW(found);
+    if (GetAddrInfoW(lookup->name.c_str(), nullptr, &hints, &found) == 0 && found) {
+        lookup->address.sin_addr = reinterpret_cast<const sockaddr_in *>(found->ai_addr)->sin_addr;
+        FreeAddrInfoW(found);
+    } else {
+        lookup->code = WSAHOST_NOT_FOUND;
+    }
+    // The driver may be gone by now: then nobody takes the answer.
+    if (!PostMessageW(lookup->window, kLookupMessage, 0, reinterpret_cast<LPARAM>(lookup)))
+        delete lookup;
+    // The thread holds the library until here, so it never returns into
+    // unloaded code.
+    HMODULE self = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCWSTR>(&lookUp), &self);
+    FreeLibraryAndExitThread(self, 0);
     return 0;
 }
 
@@ -77,10 +105,29 @@ int WinsockDriver::startConnect(const std::string &host, std::uint16_t port)
     closeSocket();
     if (!window_ || !winsockStarted_)
         return WSANOTINITIALISED;
-    sockaddr_in address;
-    if (const int code = resolve(host, port, address))
-        return code;
+    sockaddr_in address = ipv4(port);
+    if (inet_pton(AF_INET, host.c_str(), &address.sin_addr) == 1)
+        return connectTo(address);
 
+    // A name: the attempt goes on once its lookup has answered.
+    auto *lookup = new Lookup{window_, ++generation_, wideFromCp1252(host), address};
+    HMODULE self = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&lookUp), &self)) {
+        delete lookup;
+        return WSAHOST_NOT_FOUND;
+    }
+    if (HANDLE thread = CreateThread(nullptr, 0, &lookUp, lookup, 0, nullptr)) {
+        CloseHandle(thread);
+        lookingUp_.store(generation_);
+        return 0;
+    }
+    FreeLibrary(self);
+    delete lookup;
+    return WSAHOST_NOT_FOUND;
+}
+
+int WinsockDriver::connectTo(const sockaddr_in &address)
+{
     SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (s == INVALID_SOCKET)
         return WSAGetLastError();
@@ -108,6 +155,16 @@ int WinsockDriver::startConnect(const std::string &host, std::uint16_t port)
     return code;
 }
 
+void WinsockDriver::onLookup(const Lookup &lookup)
+{
+    // A lookup that a close or a newer attempt has overtaken is dropped.
+    if (lookup.generation != generation_ || lookingUp_.exchange(0) != lookup.generation)
+        return;
+    const int code = lookup.code ? lookup.code : connectTo(lookup.address);
+    if (code)
+        link_.attemptEnded(code);
+}
+
 SocketDriver::SendStatus WinsockDriver::send(std::string_view bytes, int &winsockCode)
 {
     const SOCKET s = socket_.load();
@@ -127,6 +184,7 @@ SocketDriver::SendStatus WinsockDriver::send(std::string_view bytes, int &winsoc
 
 void WinsockDriver::closeSocket()
 {
+    lookingUp_.store(0);
     const SOCKET s = socket_.exchange(INVALID_SOCKET);
     if (s == INVALID_SOCKET)
         return;
@@ -163,6 +221,18 @@ void WinsockDriver::onSocketEvent(UINT message, SOCKET s, LPARAM lParam)
 
 LRESULT CALLBACK WinsockDriver::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == kLookupMessage) {
+        std::unique_ptr<Lookup> lookup(reinterpret_cast<Lookup *>(lParam));
+        auto *self = reinterpret_cast<WinsockDriver *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        if (self) {
+            try {
+                self->onLookup(*lookup);
+            } catch (...) {
+                // Nothing may unwind into the host's message loop.
+            }
+        }
+        return 0;
+    }
     if (message >= kFirstEventMessage && message < kFirstEventMessage + kEventMessages) {
         auto *self = reinterpret_cast<WinsockDriver *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
         if (self) {

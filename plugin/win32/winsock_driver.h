@@ -10,6 +10,8 @@
 
 namespace veska::plugin::win32 {
 
+struct Lookup;
+
 // The client socket on Winsock: non-blocking, its connect and close events
 // delivered to a message-only window on the thread that made it.
 class WinsockDriver : public SocketDriver
@@ -27,6 +29,8 @@ public:
 private:
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void onSocketEvent(UINT message, SOCKET socket, LPARAM lParam);
+    int connectTo(const sockaddr_in &address);
+    void onLookup(const Lookup &lookup);
     UINT eventMessage() const;
 
     ClientLink &link_;
@@ -37,6 +41,8 @@ private:
     // socket still in the queue is never taken for one of its successor.
     unsigned generation_ = 0;
     bool connectReported_ = false;
+    // The attempt whose host name is being looked up, 0 for none.
+    std::atomic<unsigned> lookingUp_{0};
 };
 
 std::unique_ptr<SocketDriver> makeWinsockDriver(ClientLink &link);

@@ -628,4 +628,21 @@ VESKA_TEST(connectsToAServerByName)
     CHECK(openBoxes().empty());
 }
 
+VESKA_TEST(anUnknownHostFailsLaterInABox)
+{
+    // The name is looked up away from the simulator's thread; its failure
+    // comes back as the attempt's box. A name with an empty label fails
+    // without asking any resolver.
+    Session s([] { setSettingsLine(kServerAddressLine, "no..such.host"); });
+    if (!CHECK(s.window != nullptr))
+        return;
+    const Box unknown = waitForBox();
+    CHECK_EQ(unknown.text, std::wstring(L"Asynchroner Socket-Fehler 11001."));
+    CHECK(unknown.thread != host().thread());
+    host().deliver(3, 1.0f);
+    CHECK(waitFor([&] { return text(s.control(ctl::edit(60))) == L"1"; }));
+    closeBox(unknown);
+    CHECK_EQ(s.server->connections(), 0);
+}
+
 VESKA_TEST_MAIN()
