@@ -189,32 +189,31 @@ HWND PluginWindow::edit(HWND parent, int id, int x, int y, int w, int h, DWORD s
     const bool small = isValueField(id) && w < 20;
     const DWORD exStyle = borderless || small ? 0 : WS_EX_CLIENTEDGE;
     const DWORD frameStyle = small ? WS_BORDER : 0;
-    HWND hwnd = CreateWindowExW(exStyle, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | frameStyle | style,
-                                x, y, w, h, parent, idMenu(id), thisModule(), nullptr);
-    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    HWND hwnd = control(parent, id, L"EDIT", L"", frameStyle | style, exStyle, x, y, w, h);
     SendMessageW(hwnd, EM_LIMITTEXT, isValueField(id) ? kValueFieldLimit : 0, 0);
     if (small)
         SendMessageW(hwnd, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
-    controls_[id] = hwnd;
-    focusable(hwnd);
     return hwnd;
 }
 
 HWND PluginWindow::checkBox(HWND parent, int id, const wchar_t *text, int x, int y, int w, int h)
 {
-    HWND hwnd = CreateWindowExW(0, L"BUTTON", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX,
-                                x, y, w, h, parent, idMenu(id), thisModule(), nullptr);
-    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    controls_[id] = hwnd;
     checked_[id] = false;
-    focusable(hwnd);
-    return hwnd;
+    return control(parent, id, L"BUTTON", text, BS_AUTOCHECKBOX, 0, x, y, w, h);
 }
 
 HWND PluginWindow::button(HWND parent, int id, const wchar_t *text, int x, int y, int w, int h)
 {
-    HWND hwnd = CreateWindowExW(0, L"BUTTON", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-                                x, y, w, h, parent, idMenu(id), thisModule(), nullptr);
+    return control(parent, id, L"BUTTON", text, BS_PUSHBUTTON, 0, x, y, w, h);
+}
+
+// A control that takes the focus: in the window's font, found by its ID,
+// on the Tab path.
+HWND PluginWindow::control(HWND parent, int id, const wchar_t *windowClass, const wchar_t *text, DWORD style,
+                           DWORD exStyle, int x, int y, int w, int h)
+{
+    HWND hwnd = CreateWindowExW(exStyle, windowClass, text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, x, y, w, h,
+                                parent, idMenu(id), thisModule(), nullptr);
     SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     controls_[id] = hwnd;
     focusable(hwnd);

@@ -68,6 +68,8 @@ private:
     HWND edit(HWND parent, int id, int x, int y, int w, int h, DWORD style = ES_AUTOHSCROLL);
     HWND checkBox(HWND parent, int id, const wchar_t *text, int x, int y, int w, int h);
     HWND button(HWND parent, int id, const wchar_t *text, int x, int y, int w, int h);
+    HWND control(HWND parent, int id, const wchar_t *windowClass, const wchar_t *text, DWORD style, DWORD exStyle,
+                 int x, int y, int w, int h);
     void frame(HWND parent, int x, int y, int w, int h) { frames_.push_back({parent, {x, y, x + w, y + h}, false}); }
     void focusable(HWND control);
     void paintFrames(HWND hwnd);
