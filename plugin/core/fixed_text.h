@@ -49,4 +49,15 @@ private:
 // Value texts: at most 48 bytes; a user's edit of one is kept up to 64.
 using ValueText = FixedText<64>;
 
+// A line key: the line text followed directly by the route text.
+using LineKey = FixedText<2 * ValueText::kCapacity>;
+inline LineKey lineKeyOf(std::string_view line, std::string_view route)
+{
+    LineKey key;
+    std::memcpy(key.data(), line.data(), line.size());
+    std::memcpy(key.data() + line.size(), route.data(), route.size());
+    key.resize(line.size() + route.size());
+    return key;
+}
+
 } // namespace veska::plugin

@@ -100,7 +100,7 @@ struct PluginState
     std::vector<std::filesystem::path> hofSets;   // folder names, in file system order
     int selectedHofSet = -1;                      // -1: nothing selected
     LineFile firstSetStopList = LineFile::fromBytes("Memo1");
-    ValueText rememberedLineKey;
+    LineKey rememberedLineKey;
 
     // Settings file: the whole file as loaded, and the lists filled from it.
     LineFile settingsBuffer;

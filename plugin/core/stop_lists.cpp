@@ -37,12 +37,8 @@ std::filesystem::path startStopListPath(const PluginContext &context)
 
 void lookUpStopName(PluginState &state, const PluginContext &context)
 {
-    char key[2 * ValueText::kCapacity];
-    const std::string_view line = state.lineText, route = state.routeText;
-    std::memcpy(key, line.data(), line.size());
-    std::memcpy(key + line.size(), route.data(), route.size());
-    const std::string_view lineKey(key, line.size() + route.size());
-    if (lineKey != state.rememberedLineKey.view()) {
+    const LineKey lineKey = lineKeyOf(state.lineText, state.routeText);
+    if (lineKey.view() != state.rememberedLineKey.view()) {
         if (state.selectedHofSet < 0 || state.selectedHofSet >= static_cast<int>(state.hofSets.size()))
             throw Error(listIndexText(0));
         state.firstSetStopList.load(stopListPath(context, state.hofSets[state.selectedHofSet], lineKey));

@@ -117,20 +117,16 @@ void TZezive_Update::refreshStopName()
 {
     if (in_.hofFileSwitch)
         return;
-    char keyBuffer[2 * ValueText::kCapacity];
-    const std::string_view line = in_.lineText, route = in_.routeText;
-    std::memcpy(keyBuffer, line.data(), line.size());
-    std::memcpy(keyBuffer + line.size(), route.data(), route.size());
-    const std::string_view key(keyBuffer, line.size() + route.size());
+    const LineKey key = lineKeyOf(in_.lineText, in_.routeText);
 
     // A failure ends this step without a message; the stop name and loaded
     // key keep their values.
-    if (key != loadedKey_.view()) {
+    if (key.view() != loadedKey_.view()) {
         LineFile list;
         if (!list.tryLoad(stopListPath(context_, "Grundorf", key)))
             return;
         grundorfStopList_ = std::move(list);
-        loadedKey_.assign(key);
+        loadedKey_ = key;
     }
     const std::optional<std::int32_t> n = wholeNumberOf(in_.stopIndexText);
     if (!n)

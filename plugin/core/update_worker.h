@@ -98,7 +98,7 @@ private:
     RunResults out_;
     std::string dataString_;
     LineFile grundorfStopList_ = LineFile::fromBytes("Ausgabe der gefundenen Haltestellen...");
-    ValueText loadedKey_;
+    LineKey loadedKey_;
 
     std::atomic<bool> runFlag_{false};
     bool pending_ = false;    // simulator's thread: results not collected yet

@@ -125,15 +125,10 @@ void deliverFloat(PluginState &state, CollectiveLight &terms, const PluginContex
         return;
     }
     switch (index) {
-    case 32: {
-        char key[2 * ValueText::kCapacity];
-        const std::string_view line = state.lineText, route = state.routeText;
-        std::memcpy(key, line.data(), line.size());
-        std::memcpy(key + line.size(), route.data(), route.size());
-        state.rememberedLineKey.assign({key, line.size() + route.size()});
+    case 32:
+        state.rememberedLineKey = lineKeyOf(state.lineText, state.routeText);
         setValueText(state.lineText, value, 3, 0, sep);
         break;
-    }
     case 33: setValueText(state.routeText, value, 1, 0, sep); break;
     case 34: setValueText(state.stopIndexText, value, 1, 0, sep); break;
     case 35: setValueText(state.cabinTemperature, value, 5, 5, sep); break;

@@ -154,12 +154,31 @@ private:
     // Frames of the same values until one whole data string of them came:
     // the run of the first frame may see only part of it.
     void sendFramesUntilFullFrame();
+    // PluginFinalize: the teardown string alone, the connection closed.
+    void finalizeSendsTeardown();
+    // The host ends without a failure.
+    void exitHost();
 
     // Fresh for each test; the host goes first.
     std::unique_ptr<QTemporaryDir> folder_;
     std::unique_ptr<Listener> listener_;
     std::unique_ptr<Host> host_;
 };
+
+void TestDllExports::finalizeSendsTeardown()
+{
+    listener_->got.clear();
+    QCOMPARE(host_->command("finalize"), QByteArray("ok finalize"));
+    QVERIFY(listener_->waitForClose());
+    QCOMPARE(listener_->got, kTeardown);
+}
+
+void TestDllExports::exitHost()
+{
+    QCOMPARE(host_->command("exit"), QByteArray("ok exit"));
+    QVERIFY(host_->finished());
+    QCOMPARE(host_->exitCode(), 0);
+}
 
 void TestDllExports::init()
 {
@@ -210,13 +229,10 @@ void TestDllExports::fullFrameSystemVariablesAndTeardown()
     QVERIFY2(listener_->waitFor(kFullFrame), listener_->got.constData());
     QCOMPARE(listener_->got, kFullFrame);
 
-    listener_->got.clear();
-    QCOMPARE(host_->command("finalize"), QByteArray("ok finalize"));
-    QVERIFY(listener_->waitForClose());
-    QCOMPARE(listener_->got, kTeardown);
-    QCOMPARE(host_->command("exit"), QByteArray("ok exit"));
-    QVERIFY(host_->finished());
-    QCOMPARE(host_->exitCode(), 0);
+    finalizeSendsTeardown();
+    if (QTest::currentTestFailed())
+        return;
+    exitHost();
 }
 
 void TestDllExports::secondStartAfterFinalize()
@@ -231,13 +247,10 @@ void TestDllExports::secondStartAfterFinalize()
     QCOMPARE(host_->command("start"), QByteArray("ok start"));
     QVERIFY2(listener_->accept(), "no connection after the second start");
     sendFramesUntilFullFrame();
-    listener_->got.clear();
-    QCOMPARE(host_->command("finalize"), QByteArray("ok finalize"));
-    QVERIFY(listener_->waitForClose());
-    QCOMPARE(listener_->got, kTeardown);
-    QCOMPARE(host_->command("exit"), QByteArray("ok exit"));
-    QVERIFY(host_->finished());
-    QCOMPARE(host_->exitCode(), 0);
+    finalizeSendsTeardown();
+    if (QTest::currentTestFailed())
+        return;
+    exitHost();
 }
 
 // A host may end without PluginFinalize: the plugin's worker and windows
@@ -246,9 +259,7 @@ void TestDllExports::exitWithoutFinalize()
 {
     sendFramesUntilFullFrame();
     QCOMPARE(host_->command("frame"), QByteArray("ok frame"));
-    QCOMPARE(host_->command("exit"), QByteArray("ok exit"));
-    QVERIFY(host_->finished());
-    QCOMPARE(host_->exitCode(), 0);
+    exitHost();
     QVERIFY(listener_->waitForClose());
 }
 
