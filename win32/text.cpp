@@ -42,11 +42,26 @@ std::string ansiFromWide(std::wstring_view text)
 {
     if (text.empty())
         return {};
+    // A surrogate pair is one character: one "?".
+    std::wstring single;
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (IS_HIGH_SURROGATE(text[i]) && IS_LOW_SURROGATE(text[i + 1])) {
+            single.reserve(text.size());
+            for (size_t j = 0; j < text.size(); ++j) {
+                const bool pair = j + 1 < text.size() && IS_HIGH_SURROGATE(text[j]) && IS_LOW_SURROGATE(text[j + 1]);
+                single += pair ? L'?' : text[j];
+                j += pair ? 1 : 0;
+            }
+            text = single;
+            break;
+        }
+    }
+    // No best fit: a character outside the code page is "?", never a look-alike.
     const int size = static_cast<int>(std::min<size_t>(text.size(), INT_MAX));
-    const int n = WideCharToMultiByte(CP_ACP, 0, text.data(), size, nullptr, 0, "?", nullptr);
+    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), size, nullptr, 0, "?", nullptr);
     std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
     if (n > 0)
-        WideCharToMultiByte(CP_ACP, 0, text.data(), size, out.data(), n, "?", nullptr);
+        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), size, out.data(), n, "?", nullptr);
     return out;
 }
 
