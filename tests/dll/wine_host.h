@@ -3,65 +3,40 @@
 // Running the Windows builds' programs under Wine from a native test: a
 // simulator folder laid out from data/OMSI with the 64-bit twin of the
 // plugin, and the programs started through tools/wine-run on the build's
-// prefix. The build names the files (tests/dll/dll.cmake).
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QString>
-#include <QStringList>
+// prefix. The build names the files (tests/dll/CMakeLists.txt).
+#include "tests/support/child_process.h"
+#include "tests/support/files.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
 
 namespace veska::test {
-
-inline bool copyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + QStringLiteral("/") + QDir(from).relativeFilePath(source);
-        if (it.fileInfo().isDir()) {
-            if (!QDir().mkpath(target))
-                return false;
-        } else if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(source, target)) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // The default installation in `folder`, the twin DLL as Plugins/VESKA.dll,
 // and each Windows program of `programs` at the top, since the plugin takes
 // its folder from the host program's path.
-inline bool layOutSimulatorFolder(const QString &folder, const QStringList &programs)
+inline bool layOutSimulatorFolder(const std::filesystem::path &folder, const std::vector<std::filesystem::path> &programs)
 {
-    if (!copyTree(QStringLiteral(VESKA_DATA_OMSI), folder))
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!copyTree(VESKA_DATA_OMSI, folder))
         return false;
-    QFile::remove(folder + QStringLiteral("/Plugins/VESKA.dll"));
-    if (!QFile::copy(QStringLiteral(VESKA_WIN64_DLL), folder + QStringLiteral("/Plugins/VESKA.dll")))
+    if (!fs::copy_file(VESKA_WIN64_DLL, folder / "Plugins" / "VESKA.dll", fs::copy_options::overwrite_existing, ec))
         return false;
-    for (const QString &program : programs)
-        if (!QFile::copy(program, folder + QStringLiteral("/") + QFileInfo(program).fileName()))
+    for (const fs::path &program : programs)
+        if (!fs::copy_file(program, folder / program.filename(), ec))
             return false;
     return true;
 }
 
-inline void startUnderWine(QProcess &process, const QString &program, const QStringList &args = {})
+inline bool startUnderWine(ChildProcess &process, const std::filesystem::path &program,
+                           const std::vector<std::string> &args = {}, bool takeErrors = false)
 {
-    process.start(QStringLiteral(VESKA_WINE_RUN),
-                  QStringList{QStringLiteral("--prefix"), QStringLiteral(VESKA_WINEPREFIX), program} + args);
-}
-
-// Ends a program that is still running (a test that failed half-way).
-inline void stop(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(10000)) {
-        process.kill();
-        process.waitForFinished();
-    }
+    std::vector<std::string> all{"--prefix", VESKA_WINEPREFIX, program.string()};
+    all.insert(all.end(), args.begin(), args.end());
+    return process.start(VESKA_WINE_RUN, all, takeErrors);
 }
 
 } // namespace veska::test
