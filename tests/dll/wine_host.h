@@ -40,3 +40,68 @@ inline bool startUnderWine(ChildProcess &process, const std::filesystem::path &p
 }
 
 } // namespace veska::test
+
+#if defined(QT_CORE_LIB)
+// The same for the tests that still run on Qt (tests/e2e); goes with Qt.
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace veska::test {
+
+inline bool copyTree(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + QStringLiteral("/") + QDir(from).relativeFilePath(source);
+        if (it.fileInfo().isDir()) {
+            if (!QDir().mkpath(target))
+                return false;
+        } else if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(source, target)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The default installation in `folder`, the twin DLL as Plugins/VESKA.dll,
+// and each Windows program of `programs` at the top, since the plugin takes
+// its folder from the host program's path.
+inline bool layOutSimulatorFolder(const QString &folder, const QStringList &programs)
+{
+    if (!copyTree(QStringLiteral(VESKA_DATA_OMSI), folder))
+        return false;
+    QFile::remove(folder + QStringLiteral("/Plugins/VESKA.dll"));
+    if (!QFile::copy(QStringLiteral(VESKA_WIN64_DLL), folder + QStringLiteral("/Plugins/VESKA.dll")))
+        return false;
+    for (const QString &program : programs)
+        if (!QFile::copy(program, folder + QStringLiteral("/") + QFileInfo(program).fileName()))
+            return false;
+    return true;
+}
+
+inline void startUnderWine(QProcess &process, const QString &program, const QStringList &args = {})
+{
+    process.start(QStringLiteral(VESKA_WINE_RUN),
+                  QStringList{QStringLiteral("--prefix"), QStringLiteral(VESKA_WINEPREFIX), program} + args);
+}
+
+// Ends a program that is still running (a test that failed half-way).
+inline void stop(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+}
+
+} // namespace veska::test
+#endif

@@ -1,5 +1,6 @@
 #include "tests/support/child_process.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -39,9 +40,16 @@ ChildProcess::~ChildProcess()
 
 bool ChildProcess::start(const std::string &program, const std::vector<std::string> &args, bool takeErrors)
 {
-    int in[2], out[2], err[2] = {-1, -1};
-    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || (takeErrors && ::pipe2(err, O_CLOEXEC) != 0))
+    int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
+    const auto closeAll = [&] {
+        for (int *pair : {in, out, err})
+            for (int i : {0, 1})
+                closeFd(pair[i]);
+    };
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || (takeErrors && ::pipe2(err, O_CLOEXEC) != 0)) {
+        closeAll();
         return false;
+    }
     std::vector<char *> argv;
     argv.push_back(const_cast<char *>(program.c_str()));
     for (const std::string &a : args)
@@ -56,18 +64,22 @@ bool ChildProcess::start(const std::string &program, const std::vector<std::stri
         ::execvp(program.c_str(), argv.data());
         ::_exit(127);
     }
-    ::close(in[0]);
-    ::close(out[1]);
-    if (takeErrors)
-        ::close(err[1]);
+    if (pid_ < 0) {
+        closeAll();
+        return false;
+    }
+    closeFd(in[0]);
+    closeFd(out[1]);
+    closeFd(err[1]);
     in_ = in[1];
     outFd_ = out[0];
     errFd_ = err[0];
     ::fcntl(outFd_, F_SETFL, O_NONBLOCK);
     if (errFd_ >= 0)
         ::fcntl(errFd_, F_SETFL, O_NONBLOCK);
+    // A write to a program that has ended fails instead of ending the test.
     ::signal(SIGPIPE, SIG_IGN);
-    return pid_ > 0;
+    return true;
 }
 
 bool ChildProcess::write(const std::string &bytes)
