@@ -1,223 +1,174 @@
 #include "common/error.h"
 #include "common/line_file.h"
-#include "tests/support/std_text_debug.h"
+#include "tests/support/files.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-#include <QTest>
 #include <filesystem>
+#include <gtest/gtest.h>
 
 using namespace veska;
+using veska::test::TempDir;
+using veska::test::entriesOf;
+using veska::test::readFile;
+using veska::test::writeFile;
 namespace fs = std::filesystem;
 
 namespace {
 
-using Lines = QList<QByteArray>;
+using Lines = std::vector<std::string>;
 
-std::string_view view(const QByteArray &b) { return std::string_view(b.constData(), std::size_t(b.size())); }
-
-Lines linesOf(const LineFile &f)
-{
-    Lines out;
-    for (const std::string &l : f.lines())
-        out << QByteArray::fromStdString(l);
-    return out;
-}
-
-fs::path pathOf(const QString &path)
-{
-    const QByteArray utf8 = path.toUtf8();
-    return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QString messageOf(const Error &e) { return QString::fromStdString(e.message()); }
+std::string text(const fs::path &path) { return veska::test::utf8Of(path); }
 
 } // namespace
 
-class TestLineFile : public QObject
+TEST(LineFile, LineEnds)
 {
-    Q_OBJECT
-private slots:
-    void lineEnds_data();
-    void lineEnds();
-    void finalLineBreakAddsSettableLine();
-    void missingLines();
-    void saveWritesCrLf();
-    void saveReplacesWholeAndLeavesNothingBeside();
-    void folderWithUmlauts();
-    void loadFailures_data();
-    void loadFailures();
-    void tryLoadKeepsLinesOnFailure();
-    void saveFailureLeavesOldFile();
-    void cp1252Paths();
-};
-
-void TestLineFile::lineEnds_data()
-{
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<Lines>("lines");
-    QTest::newRow("crlf") << QByteArray("a\r\nb") << Lines{"a", "b"};
-    QTest::newRow("lone cr") << QByteArray("a\rb") << Lines{"a", "b"};
-    QTest::newRow("lone lf") << QByteArray("a\nb") << Lines{"a", "b"};
-    QTest::newRow("lf cr is two ends") << QByteArray("a\n\rb") << Lines{"a", "", "b"};
-    QTest::newRow("final break") << QByteArray("a\r\n") << Lines{"a", ""};
-    QTest::newRow("empty") << QByteArray() << Lines{};
-    QTest::newRow("high bytes kept") << QByteArray("K\xfc") << Lines{"K\xfc"};
-    QTest::newRow("NUL is an ordinary byte") << QByteArray("a\0b\r\nc", 6) << Lines{QByteArray("a\0b", 3), "c"};
+    struct Row
+    {
+        const char *name;
+        std::string bytes;
+        Lines lines;
+    };
+    const Row rows[] = {
+        {"crlf", "a\r\nb", {"a", "b"}},
+        {"lone cr", "a\rb", {"a", "b"}},
+        {"lone lf", "a\nb", {"a", "b"}},
+        {"lf cr is two ends", "a\n\rb", {"a", "", "b"}},
+        {"final break", "a\r\n", {"a", ""}},
+        {"empty", "", {}},
+        {"high bytes kept", "K\xfc", {"K\xfc"}},
+        {"NUL is an ordinary byte", std::string("a\0b\r\nc", 6), {std::string("a\0b", 3), "c"}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(LineFile::fromBytes(row.bytes).lines(), row.lines);
+    }
 }
 
-void TestLineFile::lineEnds()
-{
-    QFETCH(QByteArray, bytes);
-    QFETCH(Lines, lines);
-    QCOMPARE(linesOf(LineFile::fromBytes(view(bytes))), lines);
-}
-
-void TestLineFile::finalLineBreakAddsSettableLine()
+TEST(LineFile, FinalLineBreakAddsSettableLine)
 {
     LineFile f = LineFile::fromBytes("a\r\nb\r\n");
-    QCOMPARE(f.toBytes(), std::string("a\r\nb\r\n"));
-    QVERIFY(f.setLine(2, "c"));
-    QCOMPARE(f.toBytes(), std::string("a\r\nb\r\nc"));
+    EXPECT_EQ(f.toBytes(), "a\r\nb\r\n");
+    EXPECT_TRUE(f.setLine(2, "c"));
+    EXPECT_EQ(f.toBytes(), "a\r\nb\r\nc");
 }
 
-void TestLineFile::missingLines()
+TEST(LineFile, MissingLines)
 {
     LineFile f = LineFile::fromBytes("a\nb");
-    QCOMPARE(f.line(5), std::string());
-    QCOMPARE(f.line(-1), std::string());
-    QCOMPARE(f.line(std::size_t(-1)), std::string());
-    QVERIFY(!f.setLine(2, "x"));
-    QCOMPARE(f.count(), std::size_t(2));
-    QCOMPARE(f.toBytes(), std::string("a\r\nb"));
+    EXPECT_EQ(f.line(5), "");
+    EXPECT_EQ(f.line(-1), "");
+    EXPECT_EQ(f.line(std::size_t(-1)), "");
+    EXPECT_FALSE(f.setLine(2, "x"));
+    EXPECT_EQ(f.count(), std::size_t(2));
+    EXPECT_EQ(f.toBytes(), "a\r\nb");
 }
 
-void TestLineFile::saveWritesCrLf()
+TEST(LineFile, SaveWritesCrLf)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("x.cfg");
+    TempDir dir;
+    const fs::path path = dir / "x.cfg";
     LineFile f = LineFile::fromBytes("a\nb\rc\r\n");
-    f.save(pathOf(path));
-    QCOMPARE(readFile(path), QByteArray("a\r\nb\r\nc\r\n"));
+    f.save(path);
+    EXPECT_EQ(readFile(path), "a\r\nb\r\nc\r\n");
     LineFile back;
-    back.load(pathOf(path));
-    QVERIFY(back == f);
+    back.load(path);
+    EXPECT_TRUE(back == f);
 }
 
-void TestLineFile::saveReplacesWholeAndLeavesNothingBeside()
+TEST(LineFile, SaveReplacesWholeAndLeavesNothingBeside)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("VESKA.cfg");
-    writeFile(path, QByteArray(10000, 'o'));
-    LineFile::fromBytes("new\r\ntext").save(pathOf(path));
-    QCOMPARE(readFile(path), QByteArray("new\r\ntext"));
-    saveFileAtomically(pathOf(path), "");
-    QCOMPARE(readFile(path), QByteArray());
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList{"VESKA.cfg"});
+    TempDir dir;
+    const fs::path path = dir / "VESKA.cfg";
+    ASSERT_TRUE(writeFile(path, std::string(10000, 'o')));
+    LineFile::fromBytes("new\r\ntext").save(path);
+    EXPECT_EQ(readFile(path), "new\r\ntext");
+    saveFileAtomically(path, "");
+    EXPECT_EQ(readFile(path), "");
+    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"VESKA.cfg"});
 }
 
-void TestLineFile::folderWithUmlauts()
+TEST(LineFile, FolderWithUmlauts)
 {
-    QTemporaryDir dir;
-    const QString folder = dir.filePath(QStringLiteral("Plugins Köln Ü"));
-    QVERIFY(QDir().mkpath(folder));
-    const QString path = folder + QStringLiteral("/Tür.cfg");
-    LineFile::fromBytes("T\xfcr").save(pathOf(path));
-    QCOMPARE(readFile(path), QByteArray("T\xfcr"));
+    TempDir dir;
+    const fs::path folder = dir / "Plugins Köln Ü";
+    ASSERT_TRUE(fs::create_directories(folder));
+    const fs::path path = folder / veska::test::pathOfUtf8("Tür.cfg");
+    LineFile::fromBytes("T\xfcr").save(path);
+    EXPECT_EQ(readFile(path), "T\xfcr");
     LineFile back;
-    back.load(pathOf(path));
-    QCOMPARE(back.line(0), std::string("T\xfcr"));
+    back.load(path);
+    EXPECT_EQ(back.line(0), "T\xfcr");
 }
 
-void TestLineFile::loadFailures_data()
+TEST(LineFile, LoadFailures)
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("missing file") << QStringLiteral("none.cfg")
-                                  << QStringLiteral("Das System kann die angegebene Datei nicht finden");
-    QTest::newRow("missing folder") << QStringLiteral("gone/none.cfg")
-                                    << QStringLiteral("Das System kann die angegebene Datei nicht finden");
-    QTest::newRow("a folder") << QStringLiteral("sub") << QStringLiteral("Zugriff verweigert");
-}
-
-void TestLineFile::loadFailures()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, reason);
-    QTemporaryDir dir;
-    QVERIFY(QDir(dir.path()).mkdir("sub"));
-    const QString path = dir.filePath(name);
-    LineFile f = LineFile::fromBytes("kept");
-    try {
-        f.load(pathOf(path));
-        QFAIL("no error");
-    } catch (const Error &e) {
-        QCOMPARE(messageOf(e), QStringLiteral("Datei %1 kann nicht geöffnet werden. %2").arg(path, reason));
+    struct Row
+    {
+        const char *name;
+        const char *reason;
+    };
+    const Row rows[] = {
+        {"none.cfg", "Das System kann die angegebene Datei nicht finden"},        // a missing file
+        {"gone/none.cfg", "Das System kann die angegebene Datei nicht finden"},   // a missing folder
+        {"sub", "Zugriff verweigert"},                                            // a folder
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        ASSERT_TRUE(fs::create_directory(dir / "sub"));
+        const fs::path path = dir / row.name;
+        LineFile f = LineFile::fromBytes("kept");
+        try {
+            f.load(path);
+            FAIL() << "no error";
+        } catch (const Error &e) {
+            EXPECT_EQ(e.message(), "Datei " + text(path) + " kann nicht geöffnet werden. " + row.reason);
+        }
+        EXPECT_EQ(f.line(0), "kept");
     }
-    QCOMPARE(f.line(0), std::string("kept"));
 }
 
-void TestLineFile::tryLoadKeepsLinesOnFailure()
+TEST(LineFile, TryLoadKeepsLinesOnFailure)
 {
-    QTemporaryDir dir;
+    TempDir dir;
     LineFile f = LineFile::fromBytes("kept");
-    QVERIFY(!f.tryLoad(pathOf(dir.filePath("none"))));
-    QCOMPARE(f.line(0), std::string("kept"));
-    writeFile(dir.filePath("there"), "a\nb");
-    QVERIFY(f.tryLoad(pathOf(dir.filePath("there"))));
-    QCOMPARE(f.count(), std::size_t(2));
+    EXPECT_FALSE(f.tryLoad(dir / "none"));
+    EXPECT_EQ(f.line(0), "kept");
+    ASSERT_TRUE(writeFile(dir / "there", "a\nb"));
+    EXPECT_TRUE(f.tryLoad(dir / "there"));
+    EXPECT_EQ(f.count(), std::size_t(2));
 }
 
-void TestLineFile::saveFailureLeavesOldFile()
+TEST(LineFile, SaveFailureLeavesOldFile)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("sub/x.cfg");
+    TempDir dir;
+    const fs::path path = dir / "sub/x.cfg";
     LineFile f = LineFile::fromBytes("a");
     try {
-        f.save(pathOf(path));
-        QFAIL("no error");
+        f.save(path);
+        FAIL() << "no error";
     } catch (const Error &e) {
-        QCOMPARE(messageOf(e), QStringLiteral("Datei \"%1\" kann nicht erstellt werden. Das System kann die angegebene "
-                                              "Datei nicht finden")
-                                   .arg(path));
+        EXPECT_EQ(e.message(), "Datei \"" + text(path)
+                                   + "\" kann nicht erstellt werden. Das System kann die angegebene Datei nicht finden");
     }
-    QVERIFY(!QFile::exists(path));
+    EXPECT_FALSE(fs::exists(path));
     int code = 0;
-    QVERIFY(!writeFileAtomically(pathOf(path), "a", &code));
-    QCOMPARE(code, 2);
+    EXPECT_FALSE(writeFileAtomically(path, "a", &code));
+    EXPECT_EQ(code, 2);
 
     // A folder where the file should be: it stays, nothing is left beside it.
-    QVERIFY(QDir(dir.path()).mkpath("taken/inner"));
-    QVERIFY(!writeFileAtomically(pathOf(dir.filePath("taken")), "a", &code));
-    QCOMPARE(code, 5);
-    QVERIFY(QFileInfo(dir.filePath("taken/inner")).isDir());
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList{"taken"});
+    ASSERT_TRUE(fs::create_directories(dir / "taken/inner"));
+    EXPECT_FALSE(writeFileAtomically(dir / "taken", "a", &code));
+    EXPECT_EQ(code, 5);
+    EXPECT_TRUE(fs::is_directory(dir / "taken/inner"));
+    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"taken"});
 }
 
-void TestLineFile::cp1252Paths()
+TEST(LineFile, Cp1252Paths)
 {
     const fs::path p = pathFromCp1252("Hofdaten/K\xf6ln \x80.txt");
-    QCOMPARE(p.u8string(), std::u8string(u8"Hofdaten/Köln €.txt"));
-    QCOMPARE(cp1252FromPath(p), std::string("Hofdaten/K\xf6ln \x80.txt"));
+    EXPECT_EQ(text(p), "Hofdaten/K\xc3\xb6ln \xe2\x82\xac.txt");   // UTF-8
+    EXPECT_EQ(cp1252FromPath(p), "Hofdaten/K\xf6ln \x80.txt");
     // Linux keeps its separators in messages.
-    QCOMPARE(displayPath(fs::path(u8"/a/b c/Ä.cfg")), std::string("/a/b c/\xc3\x84.cfg"));
+    EXPECT_EQ(displayPath(fs::path(u8"/a/b c/Ä.cfg")), "/a/b c/\xc3\x84.cfg");
 }
-
-QTEST_APPLESS_MAIN(TestLineFile)
-#include "tst_line_file.moc"

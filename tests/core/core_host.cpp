@@ -1,32 +1,31 @@
 #include "tests/core/core_host.h"
 
-#include "common/cp1252.h"
 #include "common/line_file.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
 namespace veska::test {
 
 using namespace veska::plugin;
+namespace fs = std::filesystem;
 
-std::filesystem::path pathOf(const QString &path)
+std::vector<std::string> namesOf(const std::vector<fs::path> &paths)
 {
-    const QByteArray utf8 = path.toUtf8();
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+    std::vector<std::string> names;
+    for (const fs::path &p : paths)
+        names.push_back(utf8Of(p));
+    return names;
 }
 
 RecordingView::~RecordingView()
 {
-    host_.log << QStringLiteral("Form1 freed");
+    host_.log.push_back("Form1 freed");
     host_.view = nullptr;
 }
 
@@ -36,32 +35,27 @@ void RecordingView::setText(int id, std::string_view cp1252)
     writes.push_back(id);
 }
 
-void RecordingView::setHofSets(const std::vector<std::filesystem::path> &names, int selected)
+void RecordingView::setHofSets(const std::vector<fs::path> &names, int selected)
 {
-    hofSets.clear();
-    for (const std::filesystem::path &n : names) {
-        const std::u8string u = n.u8string();
-        hofSets << QString::fromUtf8(reinterpret_cast<const char *>(u.data()), qsizetype(u.size()));
-    }
+    hofSets = namesOf(names);
     selectedHofSet = selected;
 }
 
-QByteArray RecordingView::text(int id) const
+std::string RecordingView::text(int id) const
 {
     const auto it = texts.find(id);
-    return it == texts.end() ? QByteArray("<never set>") : bytes(it->second);
+    return it == texts.end() ? std::string("<never set>") : it->second;
 }
 
 RecordingHofWindows::~RecordingHofWindows()
 {
-    host_.log << QStringLiteral("Form2 Form3 Form4 freed");
+    host_.log.push_back("Form2 Form3 Form4 freed");
     host_.hofWindows = nullptr;
 }
 
 void RecordingHofWindows::appendHofSlots(const std::vector<std::string> &names, int sel)
 {
-    for (const std::string &n : names)
-        slotNames << bytes(n);
+    slotNames.insert(slotNames.end(), names.begin(), names.end());
     selected = sel;
 }
 
@@ -69,7 +63,7 @@ std::unique_ptr<PluginWindowView> NativeHost::createPluginWindow(PluginWindowMod
 {
     auto window = std::make_unique<RecordingView>(*this);
     view = window.get();
-    log << QStringLiteral("Form1 shown");
+    log.push_back("Form1 shown");
     model.attach(view);
     return window;
 }
@@ -78,7 +72,7 @@ std::unique_ptr<HofWindows> NativeHost::createHofWindows()
 {
     auto windows = std::make_unique<RecordingHofWindows>(*this);
     hofWindows = windows.get();
-    log << QStringLiteral("Form2 Form3 Form4 hidden");
+    log.push_back("Form2 Form3 Form4 hidden");
     return windows;
 }
 
@@ -95,97 +89,74 @@ void NativeHost::pump(Plugin &plugin)
         driver->pollEvents();
 }
 
-SimulatorFolder::SimulatorFolder() : dir(QDir::tempPath() + QStringLiteral("/VESKA Prüfung-XXXXXX"))
+SimulatorFolder::SimulatorFolder() : dir("VESKA Prüfung-XXXXXX")
 {
-    root = dir.path();
-    const QString from = QStringLiteral(VESKA_DATA_OMSI);
-    QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString to = root + file.mid(from.size());
-        QDir().mkpath(QFileInfo(to).absolutePath());
-        QFile::copy(file, to);
-    }
-    context.simulatorFolder = pathOf(root);
+    if (!dir.isValid() || !copyTree(VESKA_DATA_OMSI, dir.path()))
+        throw std::runtime_error("cannot lay out the simulator folder");
+    context.simulatorFolder = dir.path();
     context.decimalSeparator = ',';
     context.timeSeparator = ":";
     context.now = [this] { return clock; };
     setSettings({{177, "aus"}});
 }
 
-void SimulatorFolder::write(const QString &relative, const QByteArray &content)
+fs::path SimulatorFolder::plugins(std::string_view relative) const
 {
-    const QString file = path(relative);
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qFatal("cannot write %s", qPrintable(file));
-    f.write(content);
+    return relative.empty() ? dir.path() / "Plugins" : dir.path() / "Plugins" / pathOfUtf8(relative);
 }
 
-QByteArray SimulatorFolder::read(const QString &relative) const
+fs::path SimulatorFolder::hof(std::string_view relative) const
 {
-    QFile f(path(relative));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    const fs::path folder = dir.path() / "Plugins" / "Hofdaten";
+    return relative.empty() ? folder : folder / pathOfUtf8(relative);
 }
 
-void SimulatorFolder::setSettings(const std::map<int, QByteArray> &lines)
+void SimulatorFolder::write(std::string_view relative, std::string_view content)
 {
-    LineFile cfg = LineFile::fromBytes(view(read(QStringLiteral("Plugins/VESKA.cfg"))));
+    if (!writeFile(path(relative), content))
+        throw std::runtime_error("cannot write " + utf8Of(path(relative)));
+}
+
+std::string SimulatorFolder::read(std::string_view relative) const { return readFile(path(relative)); }
+
+void SimulatorFolder::setSettings(const std::map<int, std::string> &lines)
+{
+    LineFile cfg = LineFile::fromBytes(read("Plugins/VESKA.cfg"));
     for (const auto &[line, text] : lines) {
         while (cfg.count() <= std::size_t(line))
             cfg.append("");
-        cfg.setLine(std::size_t(line), view(text));
+        cfg.setLine(std::size_t(line), text);
     }
-    write(QStringLiteral("Plugins/VESKA.cfg"), bytes(cfg.toBytes()));
+    write("Plugins/VESKA.cfg", cfg.toBytes());
 }
 
-void SimulatorFolder::keepHofSets(const QStringList &names)
+void SimulatorFolder::keepHofSets(const std::vector<std::string> &names)
 {
-    QDir hofFolder(hof(QString()));
-    for (const QString &set : hofFolder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        if (!names.contains(set))
-            QDir(hofFolder.filePath(set)).removeRecursively();
+    std::error_code ec;
+    for (const std::string &set : entriesOf(hof())) {
+        if (std::find(names.begin(), names.end(), set) == names.end() && fs::is_directory(hof(set), ec))
+            fs::remove_all(hof(set), ec);
     }
 }
 
-QString boxTexts(const RecordingBoxes &boxes)
+std::string boxTexts(const RecordingBoxes &boxes)
 {
-    QStringList out;
-    for (const RecordingBoxes::Box &b : boxes.boxes)
-        out << QStringLiteral("%1%2: %3")
-                   .arg(b.isError ? QStringLiteral("error") : QStringLiteral("message"),
-                        b.mode == BoxMode::Modal ? QString() : QStringLiteral(" (non-blocking)"), utf8(b.text));
-    return out.join(QLatin1Char('\n'));
-}
-
-bool Listener::accept()
-{
-    if (!peer && server.hasPendingConnections()) {
-        peer = server.nextPendingConnection();
-        QTcpSocket *socket = peer;
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-            if (socket == peer)
-                got += socket->readAll();
-        });
-        got += socket->readAll();
+    std::string out;
+    for (const RecordingBoxes::Box &b : boxes.boxes) {
+        if (!out.empty())
+            out += '\n';
+        out += b.isError ? "error" : "message";
+        out += b.mode == BoxMode::Modal ? "" : " (non-blocking)";
+        out += ": " + b.text;
     }
-    return peer != nullptr;
+    return out;
 }
 
-void Listener::forget()
+HeldFile::HeldFile(const fs::path &path) : path_(path.native())
 {
-    if (peer)
-        peer->deleteLater();
-    peer = nullptr;
-    got.clear();
-}
-
-HeldFile::HeldFile(const QString &path) : path_(QFile::encodeName(path))
-{
-    QFile::remove(path);
-    if (::mkfifo(path_.constData(), 0600) != 0)
-        qFatal("mkfifo %s failed", path_.constData());
+    std::error_code ec;
+    fs::remove(path, ec);
+    valid_ = ::mkfifo(path_.c_str(), 0600) == 0;
 }
 
 HeldFile::~HeldFile()
@@ -193,17 +164,17 @@ HeldFile::~HeldFile()
     if (released_)
         return;
     // A reader that is still waiting gets an empty file; none is fine too.
-    const int fd = ::open(path_.constData(), O_WRONLY | O_NONBLOCK);
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);
     if (fd >= 0)
         ::close(fd);
 }
 
-bool HeldFile::release(const QByteArray &content)
+bool HeldFile::release(std::string_view content)
 {
     // Opening for writing succeeds only once the reader has the pipe open.
     int fd = -1;
     for (int attempt = 0; attempt < kWait && fd < 0; ++attempt) {
-        fd = ::open(path_.constData(), O_WRONLY | O_NONBLOCK);
+        fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);
         if (fd < 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -212,13 +183,13 @@ bool HeldFile::release(const QByteArray &content)
     released_ = true;
     const int flags = ::fcntl(fd, F_GETFL);
     ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    qsizetype done = 0;
+    std::size_t done = 0;
     while (done < content.size()) {
-        const ssize_t n = ::write(fd, content.constData() + done, std::size_t(content.size() - done));
+        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
         if (n <= 0 && errno != EINTR)
             break;
         if (n > 0)
-            done += n;
+            done += std::size_t(n);
     }
     ::close(fd);
     return done == content.size();

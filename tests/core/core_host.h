@@ -4,32 +4,37 @@
 #include "plugin/core/boxes.h"
 #include "plugin/core/plugin.h"
 #include "plugin/posix/posix_socket.h"
+#include "tests/support/files.h"
+#include "tests/support/tcp_listener.h"
 
-#include <QByteArray>
-#include <QString>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTemporaryDir>
-#include <QTest>
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+namespace veska::plugin {
+// Failures show the plugin's fixed texts as the strings they hold.
+template<std::size_t N>
+void PrintTo(const FixedText<N> &text, std::ostream *out)
+{
+    *out << ::testing::PrintToString(std::string(text.view()));
+}
+} // namespace veska::plugin
+
 // A native stand-in for the simulator and the plugin's Win32 layer: the
 // plugin's windows are recorders, its socket is the POSIX driver, and the
 // test's thread is the simulator's thread that pumps the socket events.
+// Texts are std::string: Windows-1252 bytes as the plugin holds them, UTF-8
+// for messages and paths.
 namespace veska::test {
 
 inline constexpr int kWait = 15000;
-
-inline QByteArray bytes(std::string_view s) { return QByteArray(s.data(), qsizetype(s.size())); }
-inline std::string_view view(const QByteArray &b) { return {b.constData(), std::size_t(b.size())}; }
-inline QString utf8(const std::string &s) { return QString::fromStdString(s); }
-std::filesystem::path pathOf(const QString &path);
 
 class NativeHost;
 
@@ -49,7 +54,7 @@ public:
     void setHofSets(const std::vector<std::filesystem::path> &names, int selected) override;
     void hide() override { hidden = true; }
 
-    QByteArray text(int id) const;
+    std::string text(int id) const;
     int height() const { return heights.empty() ? -1 : heights.back(); }
 
     std::map<int, std::string> texts;
@@ -57,7 +62,7 @@ public:
     std::map<int, bool> checked;
     std::map<int, bool> enabled;
     std::vector<int> heights;
-    QStringList hofSets;
+    std::vector<std::string> hofSets;   // UTF-8
     int selectedHofSet = -2;
     bool hidden = false;
     std::set<int> editing;
@@ -74,7 +79,7 @@ public:
     ~RecordingHofWindows() override;
     void appendHofSlots(const std::vector<std::string> &names, int selected) override;
 
-    QList<QByteArray> slotNames;
+    std::vector<std::string> slotNames;
     int selected = -2;
 
 private:
@@ -94,28 +99,33 @@ public:
     // Valid while the plugin holds them.
     RecordingView *view = nullptr;
     RecordingHofWindows *hofWindows = nullptr;
-    QStringList log;   // windows created and freed, in order
+    std::vector<std::string> log;   // windows created and freed, in order
 };
+
+// The UTF-8 names of paths, in their order.
+std::vector<std::string> namesOf(const std::vector<std::filesystem::path> &paths);
 
 // A simulator folder laid out from the default installation, in a folder
 // whose name has a blank and an umlaut. The automatic connect is off unless
 // a test switches it on; the clock of the settings backup stands still.
+// Relative names are UTF-8 with "/" between folders.
 struct SimulatorFolder
 {
     SimulatorFolder();
 
-    QString path(const QString &relative) const { return root + QLatin1Char('/') + relative; }
-    QString plugins(const QString &relative = {}) const { return path(QStringLiteral("Plugins/") + relative); }
-    QString hof(const QString &relative) const { return plugins(QStringLiteral("Hofdaten/") + relative); }
-    void write(const QString &relative, const QByteArray &bytes);
-    QByteArray read(const QString &relative) const;
+    std::filesystem::path path(std::string_view relative) const { return dir / relative; }
+    std::filesystem::path plugins(std::string_view relative = {}) const;
+    std::filesystem::path hof(std::string_view relative = {}) const;
+    // A path as the plugin's messages show it.
+    static std::string text(const std::filesystem::path &p) { return utf8Of(p); }
+    void write(std::string_view relative, std::string_view bytes);
+    std::string read(std::string_view relative) const;
     // Sets lines of the settings file; a line it does not have is added up to it.
-    void setSettings(const std::map<int, QByteArray> &lines);
+    void setSettings(const std::map<int, std::string> &lines);
     // Removes every hof set but the ones named.
-    void keepHofSets(const QStringList &names);
+    void keepHofSets(const std::vector<std::string> &names);
 
-    QTemporaryDir dir;
-    QString root;
+    TempDir dir;
     plugin::PluginContext context;
     plugin::LocalTime clock{2026, 12, 14, 9, 5, 7};
 };
@@ -125,34 +135,24 @@ struct SimulatorFolder
 class HeldFile
 {
 public:
-    explicit HeldFile(const QString &path);
+    explicit HeldFile(const std::filesystem::path &path);
     ~HeldFile();   // lets a waiting reader go with an empty file
     HeldFile(const HeldFile &) = delete;
     HeldFile &operator=(const HeldFile &) = delete;
 
+    bool isValid() const { return valid_; }
     // Waits (bounded) for the reader, hands it the bytes and ends the file.
-    bool release(const QByteArray &bytes);
+    bool release(std::string_view bytes);
 
 private:
-    QByteArray path_;
+    std::string path_;
+    bool valid_ = false;
     bool released_ = false;
 };
 
 // The server's side of the link: a listener on a free port of 127.0.0.1
 // that collects every byte its one client sends.
-struct Listener
-{
-    Listener() { server.listen(QHostAddress::LocalHost, 0); }
-    std::uint16_t port() const { return server.serverPort(); }
-    // Takes the client once it has come; true from then on.
-    bool accept();
-    // Forgets the client, so the next accept() takes a new one.
-    void forget();
-
-    QTcpServer server;
-    QTcpSocket *peer = nullptr;
-    QByteArray got;
-};
+using Listener = TcpListener;
 
 // What the export layer does around each call into the plugin.
 template<typename F>
@@ -166,21 +166,20 @@ void atExportBoundary(plugin::Plugin &p, F &&call)
 }
 
 // The host's message loop until `done` holds (bounded): the socket events
-// and the Qt events of the test's own listener.
+// and the test's own listeners.
 template<typename F>
 bool pumpUntil(NativeHost &host, plugin::Plugin &plugin, F &&done)
 {
-    for (int tick = 0; tick < kWait; ++tick) {
-        host.pump(plugin);
-        if (done())
-            return true;
-        QTest::qWait(1);
-    }
-    return false;
+    return waitFor(
+        [&] {
+            host.pump(plugin);
+            return done();
+        },
+        kWait);
 }
 
 // Every box shown, one a line: "error: text" or "message: text", with
 // " (non-blocking)" after the kind for boxes that do not wait.
-QString boxTexts(const plugin::RecordingBoxes &boxes);
+std::string boxTexts(const plugin::RecordingBoxes &boxes);
 
 } // namespace veska::test

@@ -4,12 +4,10 @@
 #include "plugin/core/plugin_settings.h"
 #include "tests/core/core_host.h"
 
-#include <QPointer>
-#include <QTest>
 #include <chrono>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
-#include <sys/socket.h>
 #include <thread>
 
 using namespace veska;
@@ -18,14 +16,13 @@ using namespace veska::test;
 
 namespace {
 
-const QByteArray kDisabled = bytes(kQuotedForNowDisabled);
+const std::string kDisabled(kQuotedForNowDisabled);
 // All lights off, gauges at the minima the rig sets (slot s: s * 10).
-const QByteArray kAllOffFields = "BX;\"u10v30w40x50y60z70t80\";" + bytes(quoted(kInitPattern)) + ";" + kDisabled + ";"
+const std::string kAllOffFields = "BX;\"u10v30w40x50y60z70t80\";" + quoted(kInitPattern) + ";" + kDisabled + ";"
     + kDisabled + ";";
-const QByteArray kPowerOffRun = kAllOffFields + kDisabled + ";ZX";
-const QByteArray kTeardown = kPowerOffRun;
-const QByteArray kStopName = "Rathaus; Nord";
-const QByteArray kWindowClose = kAllOffFields + "\"" + kStopName + "\";ZX";
+const std::string kPowerOffRun = kAllOffFields + kDisabled + ";ZX";
+const std::string kTeardown = kPowerOffRun;
+const std::string kWindowClose = kAllOffFields + "\"Rathaus; Nord\";ZX";
 
 constexpr float kNever = std::numeric_limits<float>::quiet_NaN();
 
@@ -41,11 +38,11 @@ struct Rig
     NativeHost host;
     Plugin plugin;
 
-    explicit Rig(std::map<int, QByteArray> lines = {})
+    explicit Rig(std::map<int, std::string> lines = {})
     {
         sim.context.serverPort = listener.port();
         for (int s = 1; s <= kGaugeSlots; ++s) {
-            lines.emplace(cfg::servoMin(s), QByteArray::number(s * 10));
+            lines.emplace(cfg::servoMin(s), std::to_string(s * 10));
             lines.emplace(cfg::servoMax(s), "100");
             lines.emplace(cfg::fullScale(s), "100");
         }
@@ -59,7 +56,7 @@ struct Rig
         plugin.start(sim.context, host);
         if (plugin.state().hofFileSwitch)
             plugin.accessStringVariable(0, u"Rathaus; Nord");
-        QVERIFY(pumpUntil(host, plugin, [&] { return listener.accept() && plugin.client().isConnected(); }));
+        ASSERT_TRUE(until([&] { return listener.accept() && plugin.client().isConnected(); }));
     }
     template<typename F>
     bool until(F &&done) { return pumpUntil(host, plugin, std::forward<F>(done)); }
@@ -80,42 +77,25 @@ struct Rig
         plugin.collectRunResults();
         return ended;
     }
+    // The listener has all of `expected` and nothing more (bounded wait).
+    void expectGot(const std::string &expected) { VESKA_EXPECT_EVENTUALLY_EQ(listener.got, expected, kWait); }
+    bool gotEndsWith(const std::string &tail)
+    {
+        return waitFor([&] { return listener.got.ends_with(tail); }, kWait);
+    }
 };
 
 } // namespace
 
-class TestPluginLink : public QObject
-{
-    Q_OBJECT
-private slots:
-    void runSendsTheFrame();
-    void runWithoutPower_data();
-    void runWithoutPower();
-    void closedGateComposesAndSendsNothing();
-    void quickDeliveriesGiveOneString();
-    void runsAlongsideDeliveries();
-    void teardownFollowsTheRunningRun();
-    void connectRules_data();
-    void connectRules();
-    void serverCloseLeavesTheSocketUnconnected();
-    void fullSocketDropsWithoutWaiting();
-    void failedSend_data();
-    void failedSend();
-    void stopNameRefresh();
-    void startAndFinalizeAgain();
-};
-
 // The example string: a whole frame of deliveries through the variable map.
-void TestPluginLink::runSendsTheFrame()
+TEST(PluginLink, RunSendsTheFrame)
 {
     RecordingBoxes boxes;
-    std::map<int, QByteArray> lines;
+    std::map<int, std::string> lines;
     for (int s = 1; s <= kGaugeSlots; ++s)
         lines[cfg::servoMin(s)] = "0";
     Rig r(lines);
-    r.start();
-    if (QTest::currentTestFailed())
-        return;
+    ASSERT_NO_FATAL_FAILURE(r.start());
     std::map<int, float> values;
     for (int k = 1; k < 32; ++k)
         values[k] = k == 5 ? 1.0f : 0.0f;
@@ -126,113 +106,110 @@ void TestPluginLink::runSendsTheFrame()
     values[50] = 1.0f;
     r.frame(values, 1.0f);
 
-    const QByteArray lights = "\"A1B0C0D0E0F1G0H0I0J0K0L0M0N0O0P0Q0R0S0T0U0V0W0X0Y0Z0a0b0c0d0e0f2\"";
-    const QByteArray expected = "BX;\"u12v80w7x55y0z80t0\";" + lights + ";" + kDisabled + ";" + kDisabled + ";"
+    const std::string lights = "\"A1B0C0D0E0F1G0H0I0J0K0L0M0N0O0P0Q0R0S0T0U0V0W0X0Y0Z0a0b0c0d0e0f2\"";
+    const std::string expected = "BX;\"u12v80w7x55y0z80t0\";" + lights + ";" + kDisabled + ";" + kDisabled + ";"
         + kDisabled + ";ZX";
-    QCOMPARE(expected.size(), 150);
-    QTRY_COMPARE_WITH_TIMEOUT(r.listener.got, expected, kWait);
-    QVERIFY(r.settle());
-    QCOMPARE(bytes(r.state().lastLightField), lights);
-    QCOMPARE(bytes(r.state().lastGaugeField), QByteArray("\"u12v80w7x55y0z80t0\""));
+    EXPECT_EQ(expected.size(), std::size_t(150));
+    r.expectGot(expected);
+    EXPECT_TRUE(r.settle());
+    EXPECT_EQ(r.state().lastLightField, lights);
+    EXPECT_EQ(r.state().lastGaugeField, "\"u12v80w7x55y0z80t0\"");
     r.model().refresh();
-    QCOMPARE(r.host.view->text(ctl::edit(1)), lights);
-    QVERIFY(boxes.boxes.empty());
-}
-
-void TestPluginLink::runWithoutPower_data()
-{
-    QTest::addColumn<float>("power");
-    QTest::addColumn<bool>("experimental");
-    QTest::addColumn<QByteArray>("sent");
-    QTest::newRow("power 0") << 0.0f << false << kPowerOffRun;
-    QTest::newRow("power negative") << -2.0f << false << kPowerOffRun;
-    QTest::newRow("never delivered") << kNever << false << QByteArray();
-    QTest::newRow("exponent form") << 1e6f << false << QByteArray();
-    QTest::newRow("experimental mode") << 1.0f << true << QByteArray();
+    EXPECT_EQ(r.host.view->text(ctl::edit(1)), lights);
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
 // A run that sends nothing shows as the window-close string arriving alone.
-void TestPluginLink::runWithoutPower()
+TEST(PluginLink, RunWithoutPower)
 {
-    QFETCH(float, power);
-    QFETCH(bool, experimental);
-    QFETCH(QByteArray, sent);
-    RecordingBoxes boxes;
-    Rig r;
-    r.start();
-    if (QTest::currentTestFailed())
-        return;
-    if (experimental)
-        r.model().CheckBox3Click(true);
-    std::map<int, float> values{{3, 1.0f}};
-    if (!std::isnan(power))
-        values[50] = power;
-    r.frame(values, 0.0f);
-    QVERIFY(r.settle());
-    QCOMPARE(bytes(r.state().lastLightField), sent.isEmpty() ? QByteArray("Edit1") : bytes(quoted(kInitPattern)));
-    r.model().FormClose();
-    QTRY_COMPARE_WITH_TIMEOUT(r.listener.got, sent + kWindowClose, kWait);
-    QVERIFY(boxes.boxes.empty());
+    struct Row
+    {
+        const char *name;
+        float power;
+        bool experimental;
+        std::string sent;
+    };
+    const Row rows[] = {
+        {"power 0", 0.0f, false, kPowerOffRun},
+        {"power negative", -2.0f, false, kPowerOffRun},
+        {"never delivered", kNever, false, ""},
+        {"exponent form", 1e6f, false, ""},
+        {"experimental mode", 1.0f, true, ""},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        RecordingBoxes boxes;
+        Rig r;
+        r.start();
+        if (::testing::Test::HasFatalFailure())
+            return;
+        if (row.experimental)
+            r.model().CheckBox3Click(true);
+        std::map<int, float> values{{3, 1.0f}};
+        if (!std::isnan(row.power))
+            values[50] = row.power;
+        r.frame(values, 0.0f);
+        EXPECT_TRUE(r.settle());
+        EXPECT_EQ(r.state().lastLightField, row.sent.empty() ? std::string("Edit1") : quoted(kInitPattern));
+        r.model().FormClose();
+        r.expectGot(row.sent + kWindowClose);
+        EXPECT_TRUE(boxes.boxes.empty());
+    }
 }
 
-void TestPluginLink::closedGateComposesAndSendsNothing()
+TEST(PluginLink, ClosedGateComposesAndSendsNothing)
 {
     RecordingBoxes boxes;
     Rig r;
-    r.start();
-    if (QTest::currentTestFailed())
-        return;
+    ASSERT_NO_FATAL_FAILURE(r.start());
     r.model().Button9Click();
-    QCOMPARE(bytes(r.state().sendGate), QByteArray("aus"));
+    EXPECT_EQ(r.state().sendGate, "aus");
     r.frame({{50, 1.0f}}, 1.0f);
-    QVERIFY(r.settle());
-    QVERIFY(r.state().lastLightField.starts_with("\"A1B0"));
+    EXPECT_TRUE(r.settle());
+    EXPECT_TRUE(r.state().lastLightField.starts_with("\"A1B0"));
     r.model().FormClose();
-    QTRY_COMPARE_WITH_TIMEOUT(r.listener.got, kWindowClose, kWait);
+    r.expectGot(kWindowClose);
 
     // "connect" while connected to the same address only opens the gate.
     r.listener.got.clear();
     r.model().Button2Click();
-    QCOMPARE(bytes(r.state().sendGate), QByteArray("an"));
+    EXPECT_EQ(r.state().sendGate, "an");
     r.frame({{50, 0.0f}}, 1.0f);
-    QTRY_COMPARE_WITH_TIMEOUT(r.listener.got, kPowerOffRun, kWait);
-    QVERIFY(!r.listener.server.hasPendingConnections());
-    QVERIFY(boxes.boxes.empty());
+    r.expectGot(kPowerOffRun);
+    EXPECT_FALSE(r.listener.hasPendingConnections());
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
 // The second index 0 comes while the run still reads its stop list.
-void TestPluginLink::quickDeliveriesGiveOneString()
+TEST(PluginLink, QuickDeliveriesGiveOneString)
 {
     Rig r({{174, "aus"}});
-    HeldFile stopList(r.sim.hof(QStringLiteral("Grundorf/00.txt")));
-    r.start();
-    if (QTest::currentTestFailed())
-        return;
+    HeldFile stopList(r.sim.hof("Grundorf/00.txt"));
+    ASSERT_TRUE(stopList.isValid());
+    ASSERT_NO_FATAL_FAILURE(r.start());
     r.plugin.accessVariable(50, 0.0f);
     r.plugin.accessVariable(0, 1.0f);
     r.plugin.accessVariable(0, 1.0f);
-    QVERIFY(!r.idle());
-    QVERIFY(stopList.release("Erste\r\nZweite"));
-    QVERIFY(r.settle());
+    EXPECT_FALSE(r.idle());
+    EXPECT_TRUE(stopList.release("Erste\r\nZweite"));
+    EXPECT_TRUE(r.settle());
     // The window-close string carries the stop name the run read.
     r.model().FormClose();
-    QTRY_COMPARE_WITH_TIMEOUT(r.listener.got, kPowerOffRun + kAllOffFields + "\"Erste\";ZX", kWait);
+    r.expectGot(kPowerOffRun + kAllOffFields + "\"Erste\";ZX");
 
     // The next delivery after the run starts the next; the key is the same,
     // so the pipe is not opened again.
     r.listener.got.clear();
     r.plugin.accessVariable(0, 1.0f);
-    QTRY_COMPARE_WITH_TIMEOUT(r.listener.got, kPowerOffRun, kWait);
+    r.expectGot(kPowerOffRun);
 }
 
 // The simulator's thread delivers whole frames while runs go on beside it:
 // every string on the wire is one frame, whole.
-void TestPluginLink::runsAlongsideDeliveries()
+TEST(PluginLink, RunsAlongsideDeliveries)
 {
     Rig r;
-    r.start();
-    if (QTest::currentTestFailed())
-        return;
+    ASSERT_NO_FATAL_FAILURE(r.start());
     auto frameOf = [](int parity) {
         std::map<int, float> values;
         for (int i = 1; i <= 54; ++i)
@@ -240,13 +217,13 @@ void TestPluginLink::runsAlongsideDeliveries()
         return values;
     };
     // The string of each frame, composed from what the frame leaves.
-    QByteArray expected[2];
+    std::string expected[2];
     for (int parity : {0, 1}) {
         const std::map<int, float> values = frameOf(parity);
         for (const auto &[index, value] : values)
             r.plugin.accessVariable(index, value);
         r.plugin.accessVariable(0, float(parity));
-        QVERIFY(r.settle());
+        ASSERT_TRUE(r.settle());
         const PluginState &s = r.state();
         std::array<std::string_view, kLightChannels> lights;
         std::array<std::string_view, kGaugeChannels> gauges;
@@ -257,11 +234,11 @@ void TestPluginLink::runsAlongsideDeliveries()
             gauges[c] = parity ? std::string_view(g.current) : std::string_view(g.servoMin);
         }
         const std::string light = parity ? lightField(lights) : quoted(kInitPattern);
-        expected[parity] = bytes(composeDataString(gaugeField(gauges), light, kQuotedForNowDisabled,
-                                                   kQuotedForNowDisabled, kQuotedForNowDisabled, "ZX"));
+        expected[parity] = composeDataString(gaugeField(gauges), light, kQuotedForNowDisabled, kQuotedForNowDisabled,
+                                             kQuotedForNowDisabled, "ZX");
     }
-    QVERIFY(expected[0] != expected[1]);
-    QTRY_COMPARE_WITH_TIMEOUT(r.listener.got, expected[0] + expected[1], kWait);
+    ASSERT_NE(expected[0], expected[1]);
+    r.expectGot(expected[0] + expected[1]);
     r.listener.got.clear();
 
     for (int frame = 0; frame < 400; ++frame) {
@@ -271,306 +248,287 @@ void TestPluginLink::runsAlongsideDeliveries()
         r.plugin.accessVariable(0, float(parity));
         r.host.pump(r.plugin);
         if (frame % 16 == 0)
-            QCoreApplication::processEvents();
+            readAllListeners();
     }
     // The last frame's run starts for sure: none is going.
-    QVERIFY(r.settle());
+    EXPECT_TRUE(r.settle());
     r.plugin.accessVariable(0, 1.0f);
-    QTRY_VERIFY_WITH_TIMEOUT(r.listener.got.endsWith(expected[1]), kWait);
-    QVERIFY(r.settle());
+    EXPECT_TRUE(r.gotEndsWith(expected[1]));
+    EXPECT_TRUE(r.settle());
 
-    qsizetype from = 0;
+    const std::string &got = r.listener.got;
+    std::size_t from = 0;
     int strings = 0;
-    while (from < r.listener.got.size()) {
-        const QByteArray rest = r.listener.got.mid(from);
-        const bool zero = rest.startsWith(expected[0]);
-        QVERIFY2(zero || rest.startsWith(expected[1]), rest.left(160).constData());
+    while (from < got.size()) {
+        const std::string_view rest = std::string_view(got).substr(from);
+        const bool zero = rest.starts_with(expected[0]);
+        ASSERT_TRUE(zero || rest.starts_with(expected[1])) << rest.substr(0, 160);
         from += expected[zero ? 0 : 1].size();
         ++strings;
     }
-    QVERIFY(strings >= 1);
+    EXPECT_GE(strings, 1);
 }
 
-void TestPluginLink::teardownFollowsTheRunningRun()
+TEST(PluginLink, TeardownFollowsTheRunningRun)
 {
     Rig r({{174, "aus"}});
-    HeldFile stopList(r.sim.hof(QStringLiteral("Grundorf/00.txt")));
-    r.start();
-    if (QTest::currentTestFailed())
-        return;
+    HeldFile stopList(r.sim.hof("Grundorf/00.txt"));
+    ASSERT_TRUE(stopList.isValid());
+    ASSERT_NO_FATAL_FAILURE(r.start());
     r.frame({{50, 1.0f}, {31, 3.0f}}, 0.0f);
-    QVERIFY(!r.idle());
-    QPointer<QTcpSocket> peer = r.listener.peer;
+    EXPECT_FALSE(r.idle());
     std::thread release([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         stopList.release("Halt");
     });
     r.plugin.finalize();
     release.join();
-    const QByteArray run = "BX;\"uEdit49vEdit49wEdit49xEdit49yEdit49zEdit49tEdit49\";"
-                           "\"A0B0C0D0E0F0G0H0I0J0K0L0M0N0O0P0Q0R0S0T0U0V0W0X0Y0Z0a0b0c0d0e0f3\";"
+    const std::string run = "BX;\"uEdit49vEdit49wEdit49xEdit49yEdit49zEdit49tEdit49\";"
+                            "\"A0B0C0D0E0F0G0H0I0J0K0L0M0N0O0P0Q0R0S0T0U0V0W0X0Y0Z0a0b0c0d0e0f3\";"
         + kDisabled + ";" + kDisabled + ";" + kDisabled + ";ZX";
-    QTRY_COMPARE_WITH_TIMEOUT(r.listener.got, run + kTeardown, kWait);
-    QTRY_VERIFY_WITH_TIMEOUT(!peer || peer->state() == QAbstractSocket::UnconnectedState, kWait);
+    r.expectGot(run + kTeardown);
+    EXPECT_TRUE(waitFor([&] { return r.listener.peerEnded(); }, kWait));
 }
 
-void TestPluginLink::connectRules_data()
-{
-    QTest::addColumn<QByteArray>("first");     // connected (or attempting) to this before
-    QTest::addColumn<bool>("attempting");      // the first attempt has not ended
-    QTest::addColumn<bool>("listening");
-    QTest::addColumn<QByteArray>("address");
-    QTest::addColumn<QString>("box");
-    const QString active = QStringLiteral("error: Wert kann nicht geändert werden, während der Socket aktiv ist.");
-    QTest::newRow("refused") << QByteArray() << false << false << QByteArray("127.0.0.1")
-                             << QStringLiteral("error (non-blocking): Asynchroner Socket-Fehler 10061.");
-    QTest::newRow("no address") << QByteArray() << false << true << QByteArray()
-                                << QStringLiteral("error: Keine Adresse angegeben.");
-    QTest::newRow("host name that does not resolve")
-        << QByteArray() << false << true << QByteArray("nicht..aufloesbar")
-        << QStringLiteral("error (non-blocking): Asynchroner Socket-Fehler 11001.");
-    QTest::newRow("other address while connected") << QByteArray("127.0.0.1") << false << true
-                                                   << QByteArray("localhost") << active;
-    QTest::newRow("other address while attempting") << QByteArray("127.0.0.1") << true << true
-                                                     << QByteArray("127.0.0.2") << active;
-    QTest::newRow("same address in other case") << QByteArray("localhost") << false << true
-                                                << QByteArray("LocalHost") << QString();
-}
+namespace {
 
-void TestPluginLink::connectRules()
+struct ConnectRule
 {
-    QFETCH(QByteArray, first);
-    QFETCH(bool, attempting);
-    QFETCH(bool, listening);
-    QFETCH(QByteArray, address);
-    QFETCH(QString, box);
+    const char *name;
+    std::string first;   // connected (or attempting) to this before
+    bool attempting;     // the first attempt has not ended
+    bool listening;
+    std::string address;
+    std::string box;
+};
+
+void checkConnectRule(const ConnectRule &row)
+{
     RecordingBoxes boxes;
     Rig r({{177, "aus"}});
     r.plugin.start(r.sim.context, r.host);
-    if (!first.isEmpty()) {
-        r.model().textEdited(ctl::kServerAddress, view(first));
+    if (!row.first.empty()) {
+        r.model().textEdited(ctl::kServerAddress, row.first);
         r.model().Button2Click();
-        if (!attempting)
-            QVERIFY(r.until([&] { return r.listener.accept() && r.plugin.client().isConnected(); }));
+        if (!row.attempting)
+            ASSERT_TRUE(r.until([&] { return r.listener.accept() && r.plugin.client().isConnected(); }));
     }
-    if (!listening)
-        r.listener.server.close();
+    if (!row.listening)
+        r.listener.close();
     r.model().Button9Click();
-    r.model().textEdited(ctl::kServerAddress, view(address));
+    r.model().textEdited(ctl::kServerAddress, row.address);
     r.model().Button2Click();
-    if (!box.isEmpty())
-        QVERIFY(r.until([&] { return !boxes.boxes.empty(); }));
-    QCOMPARE(boxTexts(boxes), box);
-    QCOMPARE(bytes(r.state().sendGate), QByteArray("an"));
+    if (!row.box.empty())
+        EXPECT_TRUE(r.until([&] { return !boxes.boxes.empty(); }));
+    EXPECT_EQ(boxTexts(boxes), row.box);
+    EXPECT_EQ(r.state().sendGate, "an");
 
-    if (first.isEmpty()) {
-        QVERIFY(!r.plugin.client().isActive());
+    if (row.first.empty()) {
+        EXPECT_FALSE(r.plugin.client().isActive());
         return;
     }
     // The first connection stays and carries the strings.
-    QVERIFY(r.until([&] { return r.listener.accept() && r.plugin.client().isConnected(); }));
+    ASSERT_TRUE(r.until([&] { return r.listener.accept() && r.plugin.client().isConnected(); }));
     r.frame({{50, 0.0f}}, 1.0f);
-    QTRY_COMPARE_WITH_TIMEOUT(r.listener.got, kPowerOffRun, kWait);
-    QVERIFY(!r.listener.server.hasPendingConnections());
-    QCOMPARE(boxTexts(boxes), box);
+    r.expectGot(kPowerOffRun);
+    EXPECT_FALSE(r.listener.hasPendingConnections());
+    EXPECT_EQ(boxTexts(boxes), row.box);
 }
 
-void TestPluginLink::serverCloseLeavesTheSocketUnconnected()
+} // namespace
+
+TEST(PluginLink, ConnectRules)
+{
+    const std::string active = "error: Wert kann nicht geändert werden, während der Socket aktiv ist.";
+    const ConnectRule rows[] = {
+        {"refused", "", false, false, "127.0.0.1", "error (non-blocking): Asynchroner Socket-Fehler 10061."},
+        {"no address", "", false, true, "", "error: Keine Adresse angegeben."},
+        {"host name that does not resolve", "", false, true, "nicht..aufloesbar",
+         "error (non-blocking): Asynchroner Socket-Fehler 11001."},
+        {"other address while connected", "127.0.0.1", false, true, "localhost", active},
+        {"other address while attempting", "127.0.0.1", true, true, "127.0.0.2", active},
+        {"same address in other case", "localhost", false, true, "LocalHost", ""},
+    };
+    for (const ConnectRule &row : rows) {
+        SCOPED_TRACE(row.name);
+        checkConnectRule(row);
+    }
+}
+
+TEST(PluginLink, ServerCloseLeavesTheSocketUnconnected)
 {
     RecordingBoxes boxes;
     Rig r;
-    r.start();
-    if (QTest::currentTestFailed())
-        return;
-    r.listener.peer->close();
-    QVERIFY(r.until([&] { return !r.plugin.client().isConnected(); }));
+    ASSERT_NO_FATAL_FAILURE(r.start());
+    r.listener.closePeer();
+    EXPECT_TRUE(r.until([&] { return !r.plugin.client().isConnected(); }));
     r.frame({{50, 0.0f}}, 1.0f);
-    QVERIFY(r.settle());
+    EXPECT_TRUE(r.settle());
     r.model().FormClose();   // nothing to send on, and no box
-    QTest::qWait(100);
-    QVERIFY(!r.listener.server.hasPendingConnections());   // no reconnect by itself
-    QVERIFY(boxes.boxes.empty());
+    waitMs(100);
+    EXPECT_FALSE(r.listener.hasPendingConnections());   // no reconnect by itself
+    EXPECT_TRUE(boxes.boxes.empty());
 
     // The next connect starts a new connection.
     r.listener.forget();
     r.model().Button2Click();
-    QVERIFY(r.until([&] { return r.listener.accept() && r.plugin.client().isConnected(); }));
+    ASSERT_TRUE(r.until([&] { return r.listener.accept() && r.plugin.client().isConnected(); }));
     r.plugin.accessVariable(0, 1.0f);
-    QTRY_COMPARE_WITH_TIMEOUT(r.listener.got, kPowerOffRun, kWait);
+    r.expectGot(kPowerOffRun);
 }
 
 // The server stops reading: once the system's buffers are full, a send
 // drops its string at once, nothing of it waits to go later, and the
 // connection stays.
-void TestPluginLink::fullSocketDropsWithoutWaiting()
+TEST(PluginLink, FullSocketDropsWithoutWaiting)
 {
     Rig r;
-    r.start();
-    if (QTest::currentTestFailed())
-        return;
-    QTcpSocket *peer = r.listener.peer;
-    QObject::disconnect(peer, &QTcpSocket::readyRead, nullptr, nullptr);
-    peer->setReadBufferSize(1);
+    ASSERT_NO_FATAL_FAILURE(r.start());
+    r.listener.paused = true;
 
     ClientLink &client = r.plugin.client();
     const std::string chunk(65536, 'x');
     ClientLink::SendResult result = ClientLink::SendResult::Sent;
-    for (qint64 sent = 0; result == ClientLink::SendResult::Sent && sent < (qint64(1) << 30); sent += 65536)
+    for (std::int64_t sent = 0; result == ClientLink::SendResult::Sent && sent < (std::int64_t(1) << 30); sent += 65536)
         result = client.send(chunk).result;
-    QCOMPARE(result, ClientLink::SendResult::Dropped);
+    ASSERT_EQ(result, ClientLink::SendResult::Dropped);
 
     // Strings dropped now must never arrive.
-    QList<QByteArray> dropped;
+    std::vector<std::string> dropped;
     for (int i = 0; i < 1000 && dropped.size() < 3; ++i) {
-        const QByteArray marker = "~dropped-" + QByteArray::number(i) + "~";
-        if (client.send(view(marker)).result == ClientLink::SendResult::Dropped)
-            dropped << marker;
+        const std::string marker = "~dropped-" + std::to_string(i) + "~";
+        if (client.send(marker).result == ClientLink::SendResult::Dropped)
+            dropped.push_back(marker);
     }
-    QCOMPARE(dropped.size(), 3);
-    QVERIFY(client.isConnected());
+    EXPECT_EQ(dropped.size(), std::size_t(3));
+    EXPECT_TRUE(client.isConnected());
 
     // A run with the socket full does not wait either.
     r.frame({{50, 0.0f}}, 1.0f);
-    QVERIFY(r.settle());
-    QVERIFY(client.isConnected());
+    EXPECT_TRUE(r.settle());
+    EXPECT_TRUE(client.isConnected());
 
     // The server reads again: what comes is the stream without the drops.
-    QByteArray got;
-    QObject::connect(peer, &QTcpSocket::readyRead, peer, [&] { got += peer->readAll(); });
-    peer->setReadBufferSize(0);
-    got += peer->readAll();
+    r.listener.got.clear();
+    r.listener.paused = false;
     bool finalSent = false;
-    QVERIFY(r.until([&] {
+    EXPECT_TRUE(r.until([&] {
         if (!finalSent)
             finalSent = client.send("~final~").result == ClientLink::SendResult::Sent;
-        return got.contains("~final~");
+        return r.listener.got.find("~final~") != std::string::npos;
     }));
-    for (const QByteArray &marker : dropped)
-        QVERIFY2(!got.contains(marker), marker.constData());
-    QVERIFY(client.isConnected());
+    for (const std::string &marker : dropped)
+        EXPECT_EQ(r.listener.got.find(marker), std::string::npos) << marker;
+    EXPECT_TRUE(client.isConnected());
 }
 
-void TestPluginLink::failedSend_data()
-{
-    QTest::addColumn<bool>("windowClose");
-    QTest::newRow("update run") << false;
-    QTest::newRow("window close") << true;
-}
+namespace {
 
-void TestPluginLink::failedSend()
+void checkFailedSend(bool windowClose)
 {
-    QFETCH(bool, windowClose);
     RecordingBoxes boxes;
     Rig r;
-    r.start();
-    if (QTest::currentTestFailed())
-        return;
+    ASSERT_NO_FATAL_FAILURE(r.start());
     r.plugin.accessVariable(50, 1.0f);
     // The server resets the connection; the plugin has not seen it yet
     // when it sends (its socket events are not pumped meanwhile).
-    const linger hard{1, 0};
-    QCOMPARE(setsockopt(int(r.listener.peer->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard), 0);
-    r.listener.peer->abort();
+    ASSERT_TRUE(r.listener.resetPeer());
     if (windowClose) {
         r.model().FormClose();
-        QVERIFY(r.host.view->hidden);
-        QCOMPARE(boxTexts(boxes), QStringLiteral("error: ") + utf8(withFullStop(socketApiErrorText(10054, "send"))));
+        EXPECT_TRUE(r.host.view->hidden);
+        EXPECT_EQ(boxTexts(boxes), "error: " + withFullStop(socketApiErrorText(10054, "send")));
     } else {
         r.plugin.accessVariable(0, 1.0f);
-        QTRY_VERIFY_WITH_TIMEOUT(r.idle(), kWait);
-        QVERIFY(boxes.boxes.empty());
+        EXPECT_TRUE(waitFor([&] { return r.idle(); }, kWait));
+        EXPECT_TRUE(boxes.boxes.empty());
     }
-    QVERIFY(!r.plugin.client().isConnected());
+    EXPECT_FALSE(r.plugin.client().isConnected());
 
     // A connect afterwards drops the dead socket and starts a new one.
     boxes.clear();
     r.listener.forget();
     r.model().Button2Click();
-    QVERIFY(r.until([&] { return r.listener.accept() && r.plugin.client().isConnected(); }));
+    ASSERT_TRUE(r.until([&] { return r.listener.accept() && r.plugin.client().isConnected(); }));
     r.plugin.accessVariable(0, 1.0f);
-    QTRY_VERIFY_WITH_TIMEOUT(r.listener.got.endsWith(";ZX"), kWait);
-    QVERIFY(boxes.boxes.empty());
+    EXPECT_TRUE(r.gotEndsWith(";ZX"));
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+} // namespace
+
+TEST(PluginLink, FailedSend)
+{
+    {
+        SCOPED_TRACE("update run");
+        checkFailedSend(false);
+    }
+    {
+        SCOPED_TRACE("window close");
+        checkFailedSend(true);
+    }
 }
 
 // The run's own lookup in Grundorf: its file is read only when the key
 // changes, and a failure keeps the stop name and the loaded key.
-void TestPluginLink::stopNameRefresh()
+TEST(PluginLink, StopNameRefresh)
 {
     Rig r({{174, "aus"}});
-    r.sim.write(QStringLiteral("Plugins/Hofdaten/Grundorf/1012.txt"), "Bahnhof\r\nMarkt\nSchule\rHafen");
-    r.sim.write(QStringLiteral("Plugins/Hofdaten/Grundorf/1013.txt"), "Anderswo");
-    r.start();
-    if (QTest::currentTestFailed())
-        return;
+    r.sim.write("Plugins/Hofdaten/Grundorf/1012.txt", "Bahnhof\r\nMarkt\nSchule\rHafen");
+    r.sim.write("Plugins/Hofdaten/Grundorf/1013.txt", "Anderswo");
+    ASSERT_NO_FATAL_FAILURE(r.start());
     auto run = [&](const std::map<int, float> &values) {
         r.frame(values, 0.0f);
         r.settle();
-        return bytes(r.state().stopName);
+        return r.state().stopName;
     };
-    QCOMPARE(run({{32, 101}, {33, 2}, {34, 1}}), QByteArray("Markt"));
+    EXPECT_EQ(run({{32, 101}, {33, 2}, {34, 1}}), "Markt");
 
-    r.sim.write(QStringLiteral("Plugins/Hofdaten/Grundorf/1012.txt"), "Neu\r\nNeu\r\nNeu\r\nNeu");
-    QCOMPARE(run({{34, 3}}), QByteArray("Hafen"));
-    QCOMPARE(run({{34, 9}}), QByteArray());
-    QCOMPARE(run({{34, -1}}), QByteArray());
+    r.sim.write("Plugins/Hofdaten/Grundorf/1012.txt", "Neu\r\nNeu\r\nNeu\r\nNeu");
+    EXPECT_EQ(run({{34, 3}}), "Hafen");
+    EXPECT_EQ(run({{34, 9}}), "");
+    EXPECT_EQ(run({{34, -1}}), "");
 
     r.state().stopName = "kept";
-    QCOMPARE(run({{34, 100}}), QByteArray("kept"));           // "1E2"
-    QCOMPARE(run({{34, 0}, {33, 4}}), QByteArray("kept"));    // no 1014.txt
-    QCOMPARE(run({{33, 2}}), QByteArray("Bahnhof"));          // 1012 still loaded, not read again
+    EXPECT_EQ(run({{34, 100}}), "kept");           // "1E2"
+    EXPECT_EQ(run({{34, 0}, {33, 4}}), "kept");    // no 1014.txt
+    EXPECT_EQ(run({{33, 2}}), "Bahnhof");          // 1012 still loaded, not read again
 
     // Hof file switch on: the simulator's stop name stands.
     r.state().hofFileSwitch = true;
     r.state().stopName = "vom Simulator";
-    QCOMPARE(run({{33, 3}}), QByteArray("vom Simulator"));
+    EXPECT_EQ(run({{33, 3}}), "vom Simulator");
     r.state().hofFileSwitch = false;
-    QCOMPARE(run({}), QByteArray("Anderswo"));
+    EXPECT_EQ(run({}), "Anderswo");
 }
 
 // The whole start with its automatic connect and finalize, then a start
 // over a running plugin: each ends with the teardown string and a close.
-void TestPluginLink::startAndFinalizeAgain()
+TEST(PluginLink, StartAndFinalizeAgain)
 {
     RecordingBoxes boxes;
     Rig r;
-    const QByteArray live = "BX;\"uEdit49vEdit49wEdit49xEdit49yEdit49zEdit49tEdit49\";\"A1B1C1";
+    const std::string live = "BX;\"uEdit49vEdit49wEdit49xEdit49yEdit49zEdit49tEdit49\";\"A1B1C1";
     for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start == 0 ? "start, finalize" : "start over a running plugin");
         r.listener.forget();
-        r.start();
-        if (QTest::currentTestFailed())
-            return;
+        ASSERT_NO_FATAL_FAILURE(r.start());
         r.frame({{50, 1.0f}, {1, 1.0f}, {2, 1.0f}}, 1.0f);
-        QTRY_VERIFY_WITH_TIMEOUT(r.listener.got.endsWith(";ZX"), kWait);
-        QVERIFY2(r.listener.got.startsWith(live), r.listener.got.constData());
+        EXPECT_TRUE(r.gotEndsWith(";ZX"));
+        EXPECT_TRUE(r.listener.got.starts_with(live)) << r.listener.got;
         r.listener.got.clear();
-        QPointer<QTcpSocket> peer = r.listener.peer;
         if (start == 0) {
             r.plugin.finalize();
-            QVERIFY(!r.plugin.started());
+            EXPECT_FALSE(r.plugin.started());
         } else {
             r.plugin.start(r.sim.context, r.host);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(r.listener.got, kTeardown, kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(!peer || peer->state() == QAbstractSocket::UnconnectedState, kWait);
+        r.expectGot(kTeardown);
+        EXPECT_TRUE(waitFor([&] { return r.listener.peerEnded(); }, kWait));
     }
     // The start over the running plugin connected anew.
     r.listener.forget();
-    QVERIFY(r.until([&] { return r.listener.accept() && r.plugin.client().isConnected(); }));
+    ASSERT_TRUE(r.until([&] { return r.listener.accept() && r.plugin.client().isConnected(); }));
     r.frame({{50, 0.0f}}, 1.0f);
-    QTRY_COMPARE_WITH_TIMEOUT(r.listener.got, kPowerOffRun, kWait);
-    QVERIFY(boxes.boxes.empty());
+    r.expectGot(kPowerOffRun);
+    EXPECT_TRUE(boxes.boxes.empty());
 }
-
-#if defined(__SANITIZE_THREAD__)
-// Qt Test's own watchdog thread ends through Qt's uninstrumented wait
-// condition, which the sanitizer cannot see through; the plugin's code is
-// instrumented and never in these frames.
-extern "C" const char *__tsan_default_suppressions()
-{
-    return "race:QWaitCondition::~QWaitCondition\n"
-           "race:libQt6Test.so\n";
-}
-#endif
-
-QTEST_GUILESS_MAIN(TestPluginLink)
-#include "tst_plugin_link.moc"

@@ -3,27 +3,16 @@
 #include "plugin/core/stop_lists.h"
 #include "tests/core/core_host.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTest>
 #include <dirent.h>
+#include <gtest/gtest.h>
+#include <system_error>
 
 using namespace veska;
 using namespace veska::plugin;
 using namespace veska::test;
+namespace fs = std::filesystem;
 
 namespace {
-
-QStringList namesOf(const std::vector<std::filesystem::path> &paths)
-{
-    QStringList names;
-    for (const std::filesystem::path &p : paths) {
-        const std::u8string u = p.u8string();
-        names << QString::fromUtf8(reinterpret_cast<const char *>(u.data()), qsizetype(u.size()));
-    }
-    return names;
-}
 
 // The stop name of string index 0 after the cycle of a frame: line, route
 // and stop index first.
@@ -35,11 +24,11 @@ struct Lookup
 
     Lookup()
     {
-        sim.keepHofSets({QStringLiteral("Grundorf")});
+        sim.keepHofSets({"Grundorf"});
         sim.setSettings({{174, "aus"}});
     }
     void start() { plugin.start(sim.context, host); }
-    QByteArray cycle(float line, float route, float stop)
+    std::string cycle(float line, float route, float stop)
     {
         plugin.accessVariable(32, line);
         plugin.accessVariable(33, route);
@@ -47,58 +36,43 @@ struct Lookup
         plugin.accessStringVariable(0, u"");
         return stopName();
     }
-    QByteArray stopName() { return bytes(plugin.state().stopName); }
+    std::string stopName() { return plugin.state().stopName; }
 };
+
+const char *const kNotFound = "Das System kann die angegebene Datei nicht finden";
 
 } // namespace
 
-class TestStopLists : public QObject
-{
-    Q_OBJECT
-private slots:
-    void listsFoldersInFileSystemOrder();
-    void missingHofFolderListsNothing();
-    void startListsSelectsAndFillsTheWindows();
-    void startWithoutStartStopListFailsAtThatStep();
-    void lookupReadsAgainOnlyAfterKeyChange();
-    void lookupFailuresKeepStopName_data();
-    void lookupFailuresKeepStopName();
-    void lineKeyFileName_data();
-    void lineKeyFileName();
-    void textAtCreationBeforeFirstLoad();
-};
-
-void TestStopLists::listsFoldersInFileSystemOrder()
+TEST(StopLists, ListsFoldersInFileSystemOrder)
 {
     SimulatorFolder sim;
     for (const char *name : {"Zeta", "alpha", "Mitte", ".versteckt", "B\xc3\xbchl"})
-        QVERIFY(QDir().mkpath(sim.hof(QString::fromUtf8(name))));
-    sim.write(QStringLiteral("Plugins/Hofdaten/liste.txt"), "kein Ordner");
+        ASSERT_TRUE(fs::create_directories(sim.hof(name)));
+    sim.write("Plugins/Hofdaten/liste.txt", "kein Ordner");
 
-    QStringList expected;
-    const QByteArray folder = QFile::encodeName(sim.hof(QString()));
-    DIR *d = opendir(folder.constData());
-    QVERIFY(d);
+    std::vector<std::string> expected;
+    DIR *d = opendir(sim.hof().c_str());
+    ASSERT_TRUE(d);
     while (dirent *e = readdir(d)) {
-        const QString name = QFile::decodeName(e->d_name);
-        if (name != "." && name != ".." && QFileInfo(sim.hof(name)).isDir())
-            expected << name;
+        const std::string name = e->d_name;
+        if (name != "." && name != ".." && fs::is_directory(sim.hof(name)))
+            expected.push_back(name);
     }
     closedir(d);
 
-    const QStringList sets = namesOf(ListFolderEntries(sim.context.hofFolder()));
-    QCOMPARE(sets, expected);
-    QCOMPARE(sets.size(), 7);   // Grundorf, Talbruecke and the five above, no file
+    const std::vector<std::string> sets = namesOf(ListFolderEntries(sim.context.hofFolder()));
+    EXPECT_EQ(sets, expected);
+    EXPECT_EQ(sets.size(), std::size_t(7));   // Grundorf, Talbruecke and the five above, no file
 }
 
-void TestStopLists::missingHofFolderListsNothing()
+TEST(StopLists, MissingHofFolderListsNothing)
 {
     SimulatorFolder sim;
-    QVERIFY(QDir(sim.hof(QString())).removeRecursively());
-    QVERIFY(ListFolderEntries(sim.context.hofFolder()).empty());
+    ASSERT_GT(fs::remove_all(sim.hof()), 0u);
+    EXPECT_TRUE(ListFolderEntries(sim.context.hofFolder()).empty());
 }
 
-void TestStopLists::startListsSelectsAndFillsTheWindows()
+TEST(StopLists, StartListsSelectsAndFillsTheWindows)
 {
     SimulatorFolder sim;
     sim.setSettings({{93, "Gr\xfcndorf"}});
@@ -106,150 +80,158 @@ void TestStopLists::startListsSelectsAndFillsTheWindows()
     Plugin plugin;
     plugin.start(sim.context, host);
     const PluginState &s = plugin.state();
-    const QStringList sets = namesOf(ListFolderEntries(sim.context.hofFolder()));
-    QCOMPARE(namesOf(s.hofSets), sets);
-    QCOMPARE(s.selectedHofSet, 0);
-    QCOMPARE(bytes(s.stopName), QByteArray("kein Halte ausgew\xe4hlt"));
+    const std::vector<std::string> sets = namesOf(ListFolderEntries(sim.context.hofFolder()));
+    EXPECT_EQ(namesOf(s.hofSets), sets);
+    EXPECT_EQ(s.selectedHofSet, 0);
+    EXPECT_EQ(s.stopName, "kein Halte ausgew\xe4hlt");
 
     plugin.windowModel().refresh();
-    QCOMPARE(host.view->hofSets, sets);
-    QCOMPARE(host.view->selectedHofSet, 0);
-    QCOMPARE(host.hofWindows->slotNames.size(), 20);
-    QCOMPARE(host.hofWindows->slotNames.first(), QByteArray("Gr\xfcndorf"));
-    QCOMPARE(host.hofWindows->slotNames.last(), QByteArray("..."));
-    QCOMPARE(host.hofWindows->selected, 0);
+    EXPECT_EQ(host.view->hofSets, sets);
+    EXPECT_EQ(host.view->selectedHofSet, 0);
+    ASSERT_EQ(host.hofWindows->slotNames.size(), std::size_t(20));
+    EXPECT_EQ(host.hofWindows->slotNames.front(), "Gr\xfcndorf");
+    EXPECT_EQ(host.hofWindows->slotNames.back(), "...");
+    EXPECT_EQ(host.hofWindows->selected, 0);
     plugin.finalize();
-    QVERIFY(!plugin.started());
+    EXPECT_FALSE(plugin.started());
 }
 
-void TestStopLists::startWithoutStartStopListFailsAtThatStep()
+TEST(StopLists, StartWithoutStartStopListFailsAtThatStep)
 {
     SimulatorFolder sim;
     sim.setSettings({{177, "an"}});
-    QVERIFY(QFile::remove(sim.hof(QStringLiteral("Grundorf/0000000.txt"))));
+    ASSERT_TRUE(fs::remove(sim.hof("Grundorf/0000000.txt")));
     NativeHost host;
     Plugin plugin;
     try {
         plugin.start(sim.context, host);
-        QFAIL("no failure");
+        FAIL() << "no failure";
     } catch (const Error &e) {
-        QCOMPARE(utf8(e.message()), QStringLiteral("Datei %1 kann nicht geöffnet werden. "
-                                                   "Das System kann die angegebene Datei nicht finden")
-                                        .arg(sim.hof(QStringLiteral("Grundorf/0000000.txt"))));
+        EXPECT_EQ(e.message(), "Datei " + sim.text(sim.hof("Grundorf/0000000.txt")) + " kann nicht geöffnet werden. "
+                                   + kNotFound);
     }
     // What came before the failing step is done; the connect after it is not.
-    QCOMPARE(plugin.state().hofSets.size(), std::size_t(2));
-    QCOMPARE(plugin.state().selectedHofSet, 0);
-    QCOMPARE(host.hofWindows->slotNames.size(), 20);
-    QCOMPARE(bytes(plugin.state().sendGate), QByteArray("aus"));
-    QVERIFY(!plugin.client().isActive());
+    EXPECT_EQ(plugin.state().hofSets.size(), std::size_t(2));
+    EXPECT_EQ(plugin.state().selectedHofSet, 0);
+    EXPECT_EQ(host.hofWindows->slotNames.size(), std::size_t(20));
+    EXPECT_EQ(plugin.state().sendGate, "aus");
+    EXPECT_FALSE(plugin.client().isActive());
 }
 
-void TestStopLists::lookupReadsAgainOnlyAfterKeyChange()
+TEST(StopLists, LookupReadsAgainOnlyAfterKeyChange)
 {
     Lookup l;
-    l.sim.write(QStringLiteral("Plugins/Hofdaten/Grundorf/1012.txt"), "Nordtor\r\nAm Weiher\r\nSchulhof");
-    l.sim.write(QStringLiteral("Plugins/Hofdaten/Grundorf/1013.txt"), "Westend\nBachgasse");
+    l.sim.write("Plugins/Hofdaten/Grundorf/1012.txt", "Nordtor\r\nAm Weiher\r\nSchulhof");
+    l.sim.write("Plugins/Hofdaten/Grundorf/1013.txt", "Westend\nBachgasse");
     l.start();
 
-    QCOMPARE(l.cycle(101, 2, 1), QByteArray("Am Weiher"));
+    EXPECT_EQ(l.cycle(101, 2, 1), "Am Weiher");
 
     // Same key: the file is not read again.
-    l.sim.write(QStringLiteral("Plugins/Hofdaten/Grundorf/1012.txt"), "neu\r\nneu\r\nneu");
-    QCOMPARE(l.cycle(101, 2, 2), QByteArray("Schulhof"));
-    QCOMPARE(l.cycle(101, 2, 3), QByteArray());    // beyond the end
-    QCOMPARE(l.cycle(101, 2, -1), QByteArray());   // before the start
+    l.sim.write("Plugins/Hofdaten/Grundorf/1012.txt", "neu\r\nneu\r\nneu");
+    EXPECT_EQ(l.cycle(101, 2, 2), "Schulhof");
+    EXPECT_EQ(l.cycle(101, 2, 3), "");    // beyond the end
+    EXPECT_EQ(l.cycle(101, 2, -1), "");   // before the start
 
     // A route change before the next line delivery reads on every string.
     l.plugin.accessVariable(33, 3);
     l.plugin.accessVariable(34, 1);
     l.plugin.accessStringVariable(0, u"");
-    QCOMPARE(l.stopName(), QByteArray("Bachgasse"));
-    l.sim.write(QStringLiteral("Plugins/Hofdaten/Grundorf/1013.txt"), "Westend\nBrunnenplatz");
+    EXPECT_EQ(l.stopName(), "Bachgasse");
+    l.sim.write("Plugins/Hofdaten/Grundorf/1013.txt", "Westend\nBrunnenplatz");
     l.plugin.accessStringVariable(0, u"");
-    QCOMPARE(l.stopName(), QByteArray("Brunnenplatz"));
+    EXPECT_EQ(l.stopName(), "Brunnenplatz");
 
     // Once the line is delivered again the key is remembered.
-    QCOMPARE(l.cycle(101, 3, 1), QByteArray("Brunnenplatz"));
-    l.sim.write(QStringLiteral("Plugins/Hofdaten/Grundorf/1013.txt"), "x\nx");
-    QCOMPARE(l.cycle(101, 3, 1), QByteArray("Brunnenplatz"));
+    EXPECT_EQ(l.cycle(101, 3, 1), "Brunnenplatz");
+    l.sim.write("Plugins/Hofdaten/Grundorf/1013.txt", "x\nx");
+    EXPECT_EQ(l.cycle(101, 3, 1), "Brunnenplatz");
 }
 
-void TestStopLists::lookupFailuresKeepStopName_data()
-{
-    QTest::addColumn<bool>("withHofSet");
-    QTest::addColumn<bool>("withFile");
-    QTest::addColumn<float>("stop");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("missing file") << true << false << 1.0f
-                                  << QStringLiteral("Datei %1 kann nicht geöffnet werden. "
-                                                    "Das System kann die angegebene Datei nicht finden");
-    QTest::newRow("stop index in exponent form") << true << true << 100.0f
-                                                 << QStringLiteral("'1E2' ist kein gültiger Integerwert");
-    QTest::newRow("no hof set") << false << true << 1.0f
-                                << QStringLiteral("Listenindex überschreitet das Maximum (0)");
-}
+namespace {
 
-void TestStopLists::lookupFailuresKeepStopName()
+struct LookupFailure
 {
-    QFETCH(bool, withHofSet);
-    QFETCH(bool, withFile);
-    QFETCH(float, stop);
-    QFETCH(QString, message);
+    const char *name;
+    bool withHofSet;
+    bool withFile;
+    float stop;
+    std::string message;   // "{file}" stands for the stop list's path
+};
+
+void checkLookupFailure(const LookupFailure &row)
+{
     Lookup l;
-    const QString file = l.sim.hof(QStringLiteral("Grundorf/1012.txt"));
-    if (withFile)
-        l.sim.write(QStringLiteral("Plugins/Hofdaten/Grundorf/1012.txt"), "Nordtor\r\nAm Weiher");
+    const fs::path file = l.sim.hof("Grundorf/1012.txt");
+    if (row.withFile)
+        l.sim.write("Plugins/Hofdaten/Grundorf/1012.txt", "Nordtor\r\nAm Weiher");
     else
-        QVERIFY(QFile::remove(file));
-    if (withHofSet) {
+        ASSERT_TRUE(fs::remove(file));
+    if (row.withHofSet) {
         l.start();
     } else {
         // No hof folder at all: the start ends at the start stop list.
-        QVERIFY(QDir(l.sim.hof(QString())).removeRecursively());
-        QVERIFY_THROWS_EXCEPTION(Error, l.start());
-        QCOMPARE(l.plugin.state().selectedHofSet, -1);
-        QCOMPARE(l.host.hofWindows->selected, -1);
+        ASSERT_GT(fs::remove_all(l.sim.hof()), 0u);
+        EXPECT_THROW(l.start(), Error);
+        EXPECT_EQ(l.plugin.state().selectedHofSet, -1);
+        EXPECT_EQ(l.host.hofWindows->selected, -1);
     }
     l.plugin.state().stopName = "vorher";
+    std::string message = row.message;
+    if (const std::size_t at = message.find("{file}"); at != std::string::npos)
+        message.replace(at, 6, SimulatorFolder::text(file));
     try {
-        l.cycle(101, 2, stop);
-        QFAIL("no failure");
+        l.cycle(101, 2, row.stop);
+        FAIL() << "no failure";
     } catch (const Error &e) {
-        QCOMPARE(utf8(e.message()), message.contains(QLatin1String("%1")) ? message.arg(file) : message);
+        EXPECT_EQ(e.message(), message);
     }
-    QCOMPARE(l.stopName(), QByteArray("vorher"));
+    EXPECT_EQ(l.stopName(), "vorher");
 }
 
-void TestStopLists::lineKeyFileName_data()
+} // namespace
+
+TEST(StopLists, LookupFailuresKeepStopName)
 {
-    QTest::addColumn<char>("separator");
-    QTest::addColumn<float>("line");
-    QTest::addColumn<QString>("file");
-    QTest::newRow("German five-digit line") << ',' << 10112.0f << QStringLiteral("1,01E42.txt");
-    QTest::newRow("English five-digit line") << '.' << 10112.0f << QStringLiteral("1.01E42.txt");
-    QTest::newRow("negative line") << ',' << -7.0f << QStringLiteral("-72.txt");
+    const LookupFailure rows[] = {
+        {"missing file", true, false, 1.0f, std::string("Datei {file} kann nicht geöffnet werden. ") + kNotFound},
+        {"stop index in exponent form", true, true, 100.0f, "'1E2' ist kein gültiger Integerwert"},
+        {"no hof set", false, true, 1.0f, "Listenindex überschreitet das Maximum (0)"},
+    };
+    for (const LookupFailure &row : rows) {
+        SCOPED_TRACE(row.name);
+        checkLookupFailure(row);
+    }
 }
 
-void TestStopLists::lineKeyFileName()
+TEST(StopLists, LineKeyFileName)
 {
-    QFETCH(char, separator);
-    QFETCH(float, line);
-    QFETCH(QString, file);
+    struct Row
+    {
+        const char *name;
+        char separator;
+        float line;
+        const char *file;
+    };
+    const Row rows[] = {
+        {"German five-digit line", ',', 10112.0f, "1,01E42.txt"},
+        {"English five-digit line", '.', 10112.0f, "1.01E42.txt"},
+        {"negative line", ',', -7.0f, "-72.txt"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Lookup l;
+        l.sim.context.decimalSeparator = row.separator;
+        l.sim.write(std::string("Plugins/Hofdaten/Grundorf/") + row.file, "Depot\r\nAltmarkt");
+        l.start();
+        EXPECT_EQ(l.cycle(row.line, 2, 1), "Altmarkt");
+    }
+}
+
+TEST(StopLists, TextAtCreationBeforeFirstLoad)
+{
     Lookup l;
-    l.sim.context.decimalSeparator = separator;
-    l.sim.write(QStringLiteral("Plugins/Hofdaten/Grundorf/") + file, "Depot\r\nAltmarkt");
     l.start();
-    QCOMPARE(l.cycle(line, 2, 1), QByteArray("Altmarkt"));
+    EXPECT_EQ(l.cycle(0, 0, 0), "Memo1");   // remembered key "00" equals the line key
+    EXPECT_EQ(l.cycle(0, 0, 1), "");
 }
-
-void TestStopLists::textAtCreationBeforeFirstLoad()
-{
-    Lookup l;
-    l.start();
-    QCOMPARE(l.cycle(0, 0, 0), QByteArray("Memo1"));   // remembered key "00" equals the line key
-    QCOMPARE(l.cycle(0, 0, 1), QByteArray());
-}
-
-QTEST_GUILESS_MAIN(TestStopLists)
-#include "tst_stop_lists.moc"

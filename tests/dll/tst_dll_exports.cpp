@@ -2,11 +2,10 @@
 // default installation, its data strings read here on 127.0.0.1:44044.
 // The host (tests/win32/export_host.cpp) takes one command a line.
 #include "tests/dll/wine_host.h"
+#include "tests/support/tcp_listener.h"
 
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTemporaryDir>
-#include <QTest>
+#include <cstdio>
+#include <gtest/gtest.h>
 #include <memory>
 
 using namespace veska::test;
@@ -32,74 +31,43 @@ const char *const kStrings[6] = {"Rathausbogen", "2", "30", "+", "Einzelfahrt 2,
 // gauge scaled to servo 10..170 (full-scale 10, 10, 120, 5, 100, 100, 120,
 // 3000). Slot 2 is not sent; channel 31 carries the collective light
 // 1 + 0 + 1 + 1 + 1 (indices 27, 28, 29, 31, 25).
-const QByteArray kFullFrame = "BX;\"u90v130w42x50y58z150t170\";"
-                              "\"A1B0C0D1E0F1G0H0I0J0K0L0M1N0O0P0Q0R0S0T0U0V0W0X0Y0Z1a1b1c0d1e1f4\";"
-                              "\"for now disabled\";\"for now disabled\";\"for now disabled\";ZX";
+const std::string kFullFrame = "BX;\"u90v130w42x50y58z150t170\";"
+                               "\"A1B0C0D1E0F1G0H0I0J0K0L0M1N0O0P0Q0R0S0T0U0V0W0X0Y0Z1a1b1c0d1e1f4\";"
+                               "\"for now disabled\";\"for now disabled\";\"for now disabled\";ZX";
 // All lights off, every gauge at its servo minimum.
-const QByteArray kTeardown = "BX;\"u10v10w10x10y10z10t10\";"
-                             "\"A0B0C0D0E0F0G0H0I0J0K0L0M0N0O0P0Q0R0S0T0U0V0W0X0Y0Z0a0b0c0d0e0f0\";"
-                             "\"for now disabled\";\"for now disabled\";\"for now disabled\";ZX";
+const std::string kTeardown = "BX;\"u10v10w10x10y10z10t10\";"
+                              "\"A0B0C0D0E0F0G0H0I0J0K0L0M0N0O0P0Q0R0S0T0U0V0W0X0Y0Z0a0b0c0d0e0f0\";"
+                              "\"for now disabled\";\"for now disabled\";\"for now disabled\";ZX";
 
 // The data strings in what one connection received; each begins with "BX;".
-QByteArrayList dataStrings(const QByteArray &got)
+std::vector<std::string> dataStrings(const std::string &got)
 {
-    QByteArrayList strings;
-    for (qsizetype at = got.indexOf("BX;"); at >= 0;) {
-        const qsizetype next = got.indexOf("BX;", at + 3);
-        strings << got.mid(at, next < 0 ? -1 : next - at);
+    std::vector<std::string> strings;
+    for (std::size_t at = got.find("BX;"); at != std::string::npos;) {
+        const std::size_t next = got.find("BX;", at + 3);
+        strings.push_back(got.substr(at, next == std::string::npos ? std::string::npos : next - at));
         at = next;
     }
     return strings;
 }
 
-// The server side of one connection of the plugin.
-class Listener
+std::string floatText(float v)
 {
-public:
-    bool listen() { return server_.listen(QHostAddress::LocalHost, 44044); }
-    QString error() const { return server_.errorString(); }
-
-    // Waits for the plugin's next connection; what it sends lands in got.
-    bool accept()
-    {
-        if (!QTest::qWaitFor([&] { return server_.hasPendingConnections(); }, kWait))
-            return false;
-        delete peer_;
-        peer_ = server_.nextPendingConnection();
-        got.clear();
-        QObject::connect(peer_, &QTcpSocket::readyRead, peer_, [this] { got += peer_->readAll(); });
-        return true;
-    }
-    bool waitFor(const QByteArray &tail)
-    {
-        return QTest::qWaitFor([&] { return got.endsWith(tail); }, kWait);
-    }
-    bool waitForClose()
-    {
-        return QTest::qWaitFor([&] { return peer_->state() == QAbstractSocket::UnconnectedState; }, kWait);
-    }
-
-    QByteArray got;
-
-private:
-    QTcpServer server_;
-    QTcpSocket *peer_ = nullptr;
-};
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", double(v));
+    return text;
+}
 
 // The Windows host in its simulator folder, driven line by line.
 class Host
 {
 public:
-    ~Host() { stop(process_); }
-
-    bool start(const QString &folder)
+    bool start(const std::filesystem::path &folder)
     {
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        startUnderWine(process_, folder + QStringLiteral("/export_host.exe"));
-        return answer(kStartWait) == "ready";
+        return startUnderWine(process_, folder / "export_host.exe") && answer(kStartWait) == "ready";
     }
     // Sends one command and returns the host's answer to it.
-    QByteArray command(const QByteArray &line)
+    std::string command(const std::string &line)
     {
         process_.write(line + "\n");
         return answer(kWait);
@@ -108,160 +76,138 @@ public:
     bool setFrame()
     {
         for (int i = 0; i < 55; ++i)
-            if (!command("float " + QByteArray::number(i) + ' ' + QByteArray::number(kFloats[i], 'g', 9)).startsWith("ok"))
+            if (!command("float " + std::to_string(i) + ' ' + floatText(kFloats[i])).starts_with("ok"))
                 return false;
         for (int i = 0; i < 6; ++i)
-            if (!command("string " + QByteArray::number(i) + ' ' + kStrings[i]).startsWith("ok"))
+            if (!command("string " + std::to_string(i) + ' ' + kStrings[i]).starts_with("ok"))
                 return false;
         return true;
     }
-    bool finished() { return process_.waitForFinished(kWait); }
-    int exitCode() const { return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1; }
+    // The host ends by itself (it may have ended already).
+    bool finished() { return process_.waitForExit(kWait); }
+    int exitCode() const { return process_.exitCode(); }
 
 private:
-    QByteArray answer(int timeout)
+    std::string answer(int timeout)
     {
-        const bool got = QTest::qWaitFor(
-            [&] {
-                out_ += process_.readAllStandardOutput();
-                return out_.contains('\n') || process_.state() == QProcess::NotRunning;
-            },
-            timeout);
-        const qsizetype end = out_.indexOf('\n');
-        if (!got || end < 0)
-            return "no answer: " + out_;
-        const QByteArray line = out_.left(end).trimmed();
-        out_.remove(0, end + 1);
+        std::string line;
+        if (!process_.readLine(line, timeout))
+            return "no answer: " + line;
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.pop_back();
         return line;
     }
-    QProcess process_;
-    QByteArray out_;
+    ChildProcess process_;
+};
+
+class DllExports : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder_.isValid());
+        ASSERT_TRUE(layOutSimulatorFolder(folder_.path(), {VESKA_EXPORT_HOST}));
+        ASSERT_TRUE(listener_.isListening()) << listener_.error();
+        ASSERT_TRUE(host_.start(folder_.path()));
+        ASSERT_EQ(host_.command("start"), "ok start");
+        ASSERT_TRUE(accept()) << "the plugin did not connect to 127.0.0.1:44044";
+        ASSERT_TRUE(host_.setFrame());
+    }
+
+    // Waits for the plugin's next connection; what it sends lands in got.
+    bool accept()
+    {
+        listener_.forget();
+        return waitFor([&] { return listener_.accept(); }, kWait);
+    }
+    bool waitForTail(const std::string &tail)
+    {
+        return waitFor([&] { return listener_.got.ends_with(tail); }, kWait);
+    }
+    bool waitForClose()
+    {
+        return waitFor([&] { return listener_.peerEnded(); }, kWait);
+    }
+
+    // Frames of the same values until one whole data string of them came:
+    // the run of the first frame may see only part of it.
+    void sendFramesUntilFullFrame()
+    {
+        for (int frame = 0; frame < 20 && !listener_.got.ends_with(kFullFrame); ++frame) {
+            ASSERT_EQ(host_.command("frame"), "ok frame");
+            waitFor([&] { return listener_.got.ends_with(kFullFrame); }, 500);
+        }
+        const std::vector<std::string> strings = dataStrings(listener_.got);
+        ASSERT_FALSE(strings.empty()) << "no data string";
+        for (std::size_t i = 1; i < strings.size(); ++i)
+            EXPECT_EQ(strings[i], kFullFrame);
+        EXPECT_EQ(strings.back(), kFullFrame);
+    }
+    // PluginFinalize: the teardown string alone, the connection closed.
+    void finalizeSendsTeardown()
+    {
+        listener_.got.clear();
+        ASSERT_EQ(host_.command("finalize"), "ok finalize");
+        EXPECT_TRUE(waitForClose());
+        EXPECT_EQ(listener_.got, kTeardown);
+    }
+    // The host ends without a failure.
+    void exitHost()
+    {
+        ASSERT_EQ(host_.command("exit"), "ok exit");
+        ASSERT_TRUE(host_.finished());
+        EXPECT_EQ(host_.exitCode(), 0);
+    }
+
+    // Fresh for each test; the host goes first.
+    TempDir folder_;
+    TcpListener listener_{44044};
+    Host host_;
 };
 
 } // namespace
 
-class TestDllExports : public QObject
+TEST_F(DllExports, FullFrameSystemVariablesAndTeardown)
 {
-    Q_OBJECT
-private slots:
-    void init();
-    void cleanup();
-    void fullFrameSystemVariablesAndTeardown();
-    void secondStartAfterFinalize();
-    void exitWithoutFinalize();
-
-private:
-    // Frames of the same values until one whole data string of them came:
-    // the run of the first frame may see only part of it.
-    void sendFramesUntilFullFrame();
-    // PluginFinalize: the teardown string alone, the connection closed.
-    void finalizeSendsTeardown();
-    // The host ends without a failure.
-    void exitHost();
-
-    // Fresh for each test; the host goes first.
-    std::unique_ptr<QTemporaryDir> folder_;
-    std::unique_ptr<Listener> listener_;
-    std::unique_ptr<Host> host_;
-};
-
-void TestDllExports::finalizeSendsTeardown()
-{
-    listener_->got.clear();
-    QCOMPARE(host_->command("finalize"), QByteArray("ok finalize"));
-    QVERIFY(listener_->waitForClose());
-    QCOMPARE(listener_->got, kTeardown);
-}
-
-void TestDllExports::exitHost()
-{
-    QCOMPARE(host_->command("exit"), QByteArray("ok exit"));
-    QVERIFY(host_->finished());
-    QCOMPARE(host_->exitCode(), 0);
-}
-
-void TestDllExports::init()
-{
-    folder_ = std::make_unique<QTemporaryDir>();
-    listener_ = std::make_unique<Listener>();
-    host_ = std::make_unique<Host>();
-    QVERIFY(folder_->isValid());
-    QVERIFY(layOutSimulatorFolder(folder_->path(), {QStringLiteral(VESKA_EXPORT_HOST)}));
-    QVERIFY2(listener_->listen(), qPrintable(listener_->error()));
-    QVERIFY(host_->start(folder_->path()));
-    QCOMPARE(host_->command("start"), QByteArray("ok start"));
-    QVERIFY2(listener_->accept(), "the plugin did not connect to 127.0.0.1:44044");
-    QVERIFY(host_->setFrame());
-}
-
-void TestDllExports::cleanup()
-{
-    host_.reset();
-    listener_.reset();
-    folder_.reset();
-}
-
-void TestDllExports::sendFramesUntilFullFrame()
-{
-    for (int frame = 0; frame < 20 && !listener_->got.endsWith(kFullFrame); ++frame) {
-        QCOMPARE(host_->command("frame"), QByteArray("ok frame"));
-        (void)QTest::qWaitFor([&] { return listener_->got.endsWith(kFullFrame); }, 500);
-    }
-    const QByteArrayList strings = dataStrings(listener_->got);
-    QVERIFY2(!strings.isEmpty(), "no data string");
-    for (qsizetype i = 1; i < strings.size(); ++i)
-        QCOMPARE(strings[i], kFullFrame);
-    QCOMPARE(strings.last(), kFullFrame);
-}
-
-void TestDllExports::fullFrameSystemVariablesAndTeardown()
-{
-    sendFramesUntilFullFrame();
+    ASSERT_NO_FATAL_FAILURE(sendFramesUntilFullFrame());
 
     // System variables and triggers change nothing, whatever their index:
     // index 0 alone then sends the same string again.
-    listener_->got.clear();
-    QCOMPARE(host_->command("system 0-60 0"), QByteArray("ok system unchanged"));
-    QCOMPARE(host_->command("system 0-60 9"), QByteArray("ok system unchanged"));
-    QCOMPARE(host_->command("trigger 0-60 1"), QByteArray("ok trigger unchanged"));
-    QCOMPARE(host_->command("trigger 0-60 0"), QByteArray("ok trigger unchanged"));
-    QCOMPARE(host_->command("index 0"), QByteArray("ok index"));
-    QVERIFY2(listener_->waitFor(kFullFrame), listener_->got.constData());
-    QCOMPARE(listener_->got, kFullFrame);
+    listener_.got.clear();
+    EXPECT_EQ(host_.command("system 0-60 0"), "ok system unchanged");
+    EXPECT_EQ(host_.command("system 0-60 9"), "ok system unchanged");
+    EXPECT_EQ(host_.command("trigger 0-60 1"), "ok trigger unchanged");
+    EXPECT_EQ(host_.command("trigger 0-60 0"), "ok trigger unchanged");
+    ASSERT_EQ(host_.command("index 0"), "ok index");
+    EXPECT_TRUE(waitForTail(kFullFrame)) << listener_.got;
+    EXPECT_EQ(listener_.got, kFullFrame);
 
-    finalizeSendsTeardown();
-    if (QTest::currentTestFailed())
-        return;
+    ASSERT_NO_FATAL_FAILURE(finalizeSendsTeardown());
     exitHost();
 }
 
-void TestDllExports::secondStartAfterFinalize()
+TEST_F(DllExports, SecondStartAfterFinalize)
 {
-    sendFramesUntilFullFrame();
-    QCOMPARE(host_->command("finalize"), QByteArray("ok finalize"));
-    QVERIFY(listener_->waitForClose());
-    QVERIFY2(listener_->got.endsWith(kFullFrame + kTeardown), listener_->got.right(300).constData());
+    ASSERT_NO_FATAL_FAILURE(sendFramesUntilFullFrame());
+    ASSERT_EQ(host_.command("finalize"), "ok finalize");
+    EXPECT_TRUE(waitForClose());
+    EXPECT_TRUE(listener_.got.ends_with(kFullFrame + kTeardown)) << listener_.got.substr(listener_.got.size() > 300 ? listener_.got.size() - 300 : 0);
 
     // The same process starts the plugin again: a new connection, a fresh
     // state, the same strings.
-    QCOMPARE(host_->command("start"), QByteArray("ok start"));
-    QVERIFY2(listener_->accept(), "no connection after the second start");
-    sendFramesUntilFullFrame();
-    finalizeSendsTeardown();
-    if (QTest::currentTestFailed())
-        return;
+    ASSERT_EQ(host_.command("start"), "ok start");
+    ASSERT_TRUE(accept()) << "no connection after the second start";
+    ASSERT_NO_FATAL_FAILURE(sendFramesUntilFullFrame());
+    ASSERT_NO_FATAL_FAILURE(finalizeSendsTeardown());
     exitHost();
 }
 
 // A host may end without PluginFinalize: the plugin's worker and windows
 // must not crash or hold up the end of the process.
-void TestDllExports::exitWithoutFinalize()
+TEST_F(DllExports, ExitWithoutFinalize)
 {
-    sendFramesUntilFullFrame();
-    QCOMPARE(host_->command("frame"), QByteArray("ok frame"));
-    exitHost();
-    QVERIFY(listener_->waitForClose());
+    ASSERT_NO_FATAL_FAILURE(sendFramesUntilFullFrame());
+    ASSERT_EQ(host_.command("frame"), "ok frame");
+    ASSERT_NO_FATAL_FAILURE(exitHost());
+    EXPECT_TRUE(waitForClose());
 }
-
-QTEST_GUILESS_MAIN(TestDllExports)
-#include "tst_dll_exports.moc"

@@ -2,66 +2,64 @@
 // error and exit code 1, before any plugin starts.
 #include "tests/dll/wine_host.h"
 
-#include <QTemporaryDir>
-#include <QTest>
+#include <algorithm>
+#include <gtest/gtest.h>
 
 using namespace veska::test;
+namespace fs = std::filesystem;
 
-class TestSimhost : public QObject
+namespace {
+
+struct Refusal
 {
-    Q_OBJECT
-private slots:
-    void refuses_data();
-    void refuses();
+    const char *name;
+    const char *file;      // in Plugins/, replaced or removed
+    std::string content;   // empty: the file is removed
+    const char *error;     // the start of the line
 };
 
-void TestSimhost::refuses_data()
+void checkRefusal(const Refusal &row)
 {
-    QTest::addColumn<QString>("file");       // in Plugins/, replaced or removed
-    QTest::addColumn<QByteArray>("content"); // empty: the file is removed
-    QTest::addColumn<QByteArray>("error");   // the start of the line
-
-    QTest::newRow("no plugin list") << "VESKA.opl" << QByteArray() << QByteArray("simhost: no plugin list file (*.opl) in ");
-    QTest::newRow("no such DLL") << "VESKA.dll" << QByteArray()
-                                 << QByteArray("simhost: cannot load veska.dll named by VESKA.opl: no such DLL in ");
-    QTest::newRow("a 32-bit DLL") << "VESKA.dll" << QByteArray("32-bit")
-                                  << QByteArray("simhost: cannot load VESKA.dll named by VESKA.opl: Windows error 193");
-    QTest::newRow("no DLL named") << "VESKA.opl" << QByteArray("[varlist]\r\n0\r\n")
-                                  << QByteArray("simhost: VESKA.opl names no DLL under [dll]");
-    QTest::newRow("count no number") << "VESKA.opl" << QByteArray("[dll]\r\nveska.dll\r\n[varlist]\r\nzwei\r\n")
-                                     << QByteArray("simhost: VESKA.opl: the count after [varlist] is no number");
-    QTest::newRow("list cut short") << "VESKA.opl" << QByteArray("[dll]\rveska.dll\r\n[triggers]\n3\nbus_doorfront0\r\n")
-                                    << QByteArray("simhost: VESKA.opl: [triggers] announces 3 names, the file ends after 1");
-}
-
-void TestSimhost::refuses()
-{
-    QFETCH(QString, file);
-    QFETCH(QByteArray, content);
-    QFETCH(QByteArray, error);
-    QTemporaryDir folder;
-    QVERIFY(layOutSimulatorFolder(folder.path(), {QStringLiteral(VESKA_WIN64_SIMHOST)}));
-    const QString path = folder.filePath(QStringLiteral("Plugins/") + file);
-    QVERIFY(QFile::remove(path));
-    if (content == "32-bit") {
-        QVERIFY(QFile::copy(QStringLiteral(VESKA_WIN32_DLL), path));
-    } else if (!content.isEmpty()) {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(content);
+    TempDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(layOutSimulatorFolder(folder.path(), {VESKA_WIN64_SIMHOST}));
+    const fs::path path = folder.path() / "Plugins" / row.file;
+    ASSERT_TRUE(fs::remove(path));
+    if (row.content == "32-bit") {
+        ASSERT_TRUE(fs::copy_file(VESKA_WIN32_DLL, path));
+    } else if (!row.content.empty()) {
+        ASSERT_TRUE(writeFile(path, row.content));
     }
 
-    QProcess simhost;
-    startUnderWine(simhost, folder.filePath(QStringLiteral("simhost.exe")), {"--quit-after-ms", "0"});
-    QVERIFY(simhost.waitForFinished(180000));
-    const QByteArray errors = simhost.readAllStandardError().replace("\r\n", "\n");
-    QCOMPARE(simhost.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(simhost.exitCode(), 1);
-    QCOMPARE(simhost.readAllStandardOutput(), QByteArray());
-    QVERIFY2(errors.startsWith(error), errors.constData());
-    QCOMPARE(errors.count('\n'), 1);
-    QVERIFY(errors.endsWith('\n'));
+    ChildProcess simhost;
+    ASSERT_TRUE(startUnderWine(simhost, folder.path() / "simhost.exe", {"--quit-after-ms", "0"}, true));
+    ASSERT_TRUE(simhost.waitForExit(180000));
+    std::string errors = simhost.errors();
+    for (std::size_t at; (at = errors.find("\r\n")) != std::string::npos;)
+        errors.replace(at, 2, "\n");
+    EXPECT_EQ(simhost.exitCode(), 1);
+    EXPECT_EQ(simhost.output(), "");
+    EXPECT_TRUE(errors.starts_with(row.error)) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_TRUE(errors.ends_with('\n')) << errors;
 }
 
-QTEST_GUILESS_MAIN(TestSimhost)
-#include "tst_simhost.moc"
+} // namespace
+
+TEST(Simhost, Refuses)
+{
+    const Refusal rows[] = {
+        {"no plugin list", "VESKA.opl", "", "simhost: no plugin list file (*.opl) in "},
+        {"no such DLL", "VESKA.dll", "", "simhost: cannot load veska.dll named by VESKA.opl: no such DLL in "},
+        {"a 32-bit DLL", "VESKA.dll", "32-bit", "simhost: cannot load VESKA.dll named by VESKA.opl: Windows error 193"},
+        {"no DLL named", "VESKA.opl", "[varlist]\r\n0\r\n", "simhost: VESKA.opl names no DLL under [dll]"},
+        {"count no number", "VESKA.opl", "[dll]\r\nveska.dll\r\n[varlist]\r\nzwei\r\n",
+         "simhost: VESKA.opl: the count after [varlist] is no number"},
+        {"list cut short", "VESKA.opl", "[dll]\rveska.dll\r\n[triggers]\n3\nbus_doorfront0\r\n",
+         "simhost: VESKA.opl: [triggers] announces 3 names, the file ends after 1"},
+    };
+    for (const Refusal &row : rows) {
+        SCOPED_TRACE(row.name);
+        checkRefusal(row);
+    }
+}
