@@ -8,6 +8,7 @@
 // the rest but its last byte; a bare field ends at a blank or ";"; a ";"
 // as the very last byte adds one empty field.
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,9 +23,8 @@ public:
         fields_.clear();
         unquoted_.clear();
         unquoted_.reserve(text.size());   // views into it stay valid
-        std::size_t n = 0;
-        while (n < text.size() && text[n] != '\0')
-            ++n;
+        const void *nul = std::memchr(text.data(), '\0', text.size());
+        const std::size_t n = nul ? std::size_t(static_cast<const char *>(nul) - text.data()) : text.size();
         const auto blank = [&](std::size_t i) { return text[i] >= 1 && text[i] <= 32; };
         std::size_t i = 0;
         while (i < n && blank(i))
@@ -33,10 +33,12 @@ public:
             if (text[i] == '"') {
                 const std::size_t from = ++i;
                 bool closed = false, doubled = false;
+                // memchr finds each quote: the plain way to look for a byte.
                 while (i < n) {
-                    const char c = text[i++];
-                    if (c != '"')
-                        continue;
+                    const void *q = std::memchr(text.data() + i, '"', n - i);
+                    i = q ? std::size_t(static_cast<const char *>(q) - text.data()) + 1 : n;
+                    if (!q)
+                        break;
                     if (i < n && text[i] == '"')
                         doubled = true, ++i;
                     else
