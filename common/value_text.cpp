@@ -117,6 +117,10 @@ bool roundShort(float magnitude, int p, int d, Rounded &out)
     std::uint32_t bits;
     std::memcpy(&bits, &magnitude, sizeof bits);
     const int biased = int((bits >> 23) & 0xFF);
+    if (bits == 0) {
+        out = {0, -d};
+        return true;
+    }
     if (biased == 0 || biased == 0xFF || d > 12)
         return false;
     const std::uint64_t scaled = ((bits & 0x7FFFFFu) | 0x800000u) * kPow10[d];
@@ -326,17 +330,18 @@ char *writeUnitsBackwards(char *w, Unsigned x, int d, char sep)
     return w;
 }
 
-// The fixed form of q at the place 10^-d, q above 0.
+// The fixed form of q at the place 10^-d, q above 0, written in place.
 std::size_t writeUnits(char *out, bool negative, std::uint64_t q, int d, char sep)
 {
-    char buf[kValueTextMax];
-    char *const end = buf + sizeof buf;
-    char *w = q <= 0xFFFFFFFFu ? writeUnitsBackwards(end, std::uint32_t(q), d, sep)
-                               : writeUnitsBackwards(end, q, d, sep);
+    const int nq = digitCount(q);
+    const std::size_t width = std::size_t((nq > d ? nq : d + 1) + (d > 0 ? 1 : 0) + (negative ? 1 : 0));
+    if (q <= 0xFFFFFFFFu)
+        writeUnitsBackwards(out + width, std::uint32_t(q), d, sep);
+    else
+        writeUnitsBackwards(out + width, q, d, sep);
     if (negative)
-        *--w = '-';
-    std::memcpy(out, w, std::size_t(end - w));
-    return std::size_t(end - w);
+        out[0] = '-';
+    return width;
 }
 
 template<typename Round>
@@ -361,6 +366,18 @@ std::size_t format(char *out, float v, int precision, int fractionDigits, char s
     return writeRounded(out, std::signbit(v), rounded, p, d, sep);
 }
 
+// Every value the short route does not take: not finite, subnormal, or
+// too wide for 64 bits.
+[[gnu::noinline]] std::size_t formatWide(char *out, float v, int precision, int fractionDigits, char sep)
+{
+    return format(out, v, precision, fractionDigits, sep, [](float magnitude, int p, int d) {
+        Rounded r;
+        if (roundFast(magnitude, p, d, r))
+            return r;
+        return roundByDigits(magnitude, p, d);
+    });
+}
+
 } // namespace
 
 std::size_t formatValueText(char *out, float v, int precision, int fractionDigits, char decimalSeparator)
@@ -369,23 +386,14 @@ std::size_t formatValueText(char *out, float v, int precision, int fractionDigit
     // written directly: the values a simulator delivers take it.
     const int p = std::clamp(precision, 2, 18);
     const int d = std::clamp(fractionDigits, 0, kMaxFractionDigits);
-    const float magnitude = std::fabs(v);
-    if (magnitude == 0.0f)
-        return std::size_t(writeZero(out, d, decimalSeparator) - out);
     Rounded r;
-    if (roundShort(magnitude, p, d, r)) {
-        if (r.q == 0)
-            return std::size_t(writeZero(out, d, decimalSeparator) - out);
-        if (r.r == -d && (p + d >= 20 || r.q < kPow10[p + d]))
-            return writeUnits(out, std::signbit(v), r.q, d, decimalSeparator);
-        return writeRounded(out, std::signbit(v), r, p, d, decimalSeparator);
-    }
-    return format(out, v, precision, fractionDigits, decimalSeparator, [](float magnitude, int p, int d) {
-        Rounded r;
-        if (roundFast(magnitude, p, d, r))
-            return r;
-        return roundByDigits(magnitude, p, d);
-    });
+    if (!roundShort(std::fabs(v), p, d, r))
+        return formatWide(out, v, precision, fractionDigits, decimalSeparator);
+    if (r.q == 0)
+        return std::size_t(writeZero(out, d, decimalSeparator) - out);
+    if (r.r == -d && (p + d >= 20 || r.q < kPow10[p + d]))
+        return writeUnits(out, std::signbit(v), r.q, d, decimalSeparator);
+    return writeRounded(out, std::signbit(v), r, p, d, decimalSeparator);
 }
 
 std::size_t formatValueTextByDigits(char *out, float v, int precision, int fractionDigits, char decimalSeparator)

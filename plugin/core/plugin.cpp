@@ -117,8 +117,7 @@ bool Plugin::accessStringVariable(int index, const char16_t *value)
     if (!started())
         return false;
     worker_->collect(*state_);
-    utf16ToCp1252(value, stringBuffer_);
-    return deliverString(*state_, context_, index, stringBuffer_);
+    return deliverString(*state_, context_, index, value, stringBuffer_);
 }
 
 void Plugin::callUpdate() { worker_->callUpdate(*state_); }

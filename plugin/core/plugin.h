@@ -101,7 +101,7 @@ private:
     std::unique_ptr<HofWindows> hofWindows_;
     CollectiveLight terms_;
     std::set<std::string> reported_;
-    std::string stringBuffer_;   // a string delivery in Windows-1252
+    std::string stringBuffer_;   // a string delivery compared before it is stored
     std::string sendBuffer_;
 };
 
