@@ -165,9 +165,14 @@ inline char bareCp1252(const char16_t *s, std::size_t &i)
 
 inline void bareUtf16ToCp1252(const char16_t *s, std::string &out)
 {
-    out.clear();
-    for (std::size_t i = 0; s[i];)
-        out += bareCp1252(s, i);
+    std::size_t units = 0;
+    while (s[units])
+        ++units;
+    out.resize(units);   // a pair gives one byte, so the bytes never outgrow the units
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < units;)
+        out[n++] = bareCp1252(s, i);
+    out.resize(n);
 }
 
 struct BareText

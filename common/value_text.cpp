@@ -382,10 +382,14 @@ std::size_t format(char *out, float v, int precision, int fractionDigits, char s
 
 std::size_t formatValueText(char *out, float v, int precision, int fractionDigits, char decimalSeparator)
 {
-    // The short route, and the fixed form rounded at the fraction digits
-    // written directly: the values a simulator delivers take it.
+    // The short routes, and the fixed form rounded at the fraction digits
+    // written directly: the values a simulator delivers take them.
     const int p = std::clamp(precision, 2, 18);
     const int d = std::clamp(fractionDigits, 0, kMaxFractionDigits);
+    if (d == 0) {
+        if (const std::size_t length = formatWholeValueText(out, v, p))
+            return length;
+    }
     Rounded r;
     if (!roundShort(std::fabs(v), p, d, r))
         return formatWide(out, v, precision, fractionDigits, decimalSeparator);

@@ -102,16 +102,6 @@ void Plugin::collectRunResults()
         worker_->collect(*state_);
 }
 
-void Plugin::accessVariable(int index, float value)
-{
-    if (!started())
-        return;
-    worker_->collect(*state_);
-    deliverFloat(*state_, terms_, context_, index, value);
-    if (index == 0)
-        callUpdate();
-}
-
 bool Plugin::accessStringVariable(int index, const char16_t *value)
 {
     if (!started())

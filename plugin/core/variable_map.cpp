@@ -17,15 +17,17 @@ constexpr int kCollectiveChannel = 31;
 void deliverLight(PluginState &state, CollectiveLight &terms, int k, float value, char sep)
 {
     LightChannel &channel = state.lights[k];
-    switch (k) {
-    case 27: terms.a = value; break;
-    case 28: terms.b = value; break;
-    case 29: terms.c = value; break;
-    case 25:
-        if (channel.enabled)
-            terms.e = value;
-        break;
-    default: break;
+    if (k >= 25) {
+        switch (k) {
+        case 27: terms.a = value; break;
+        case 28: terms.b = value; break;
+        case 29: terms.c = value; break;
+        case 25:
+            if (channel.enabled)
+                terms.e = value;
+            break;
+        default: break;
+        }
     }
     if (!channel.enabled) {
         channel.value = "0";
@@ -97,25 +99,13 @@ void clockText(ValueText &out, float minutes, std::string_view timeSeparator)
     out.assign({buf, n});
 }
 
-void deliverFloat(PluginState &state, CollectiveLight &terms, const PluginContext &context, int index, float value)
+namespace {
+
+// The IBIS and other values: kept apart from the lamps and gauges, which
+// come most often.
+[[gnu::noinline]] void deliverOther(PluginState &state, const PluginContext &context, int index, float value)
 {
     const char sep = context.decimalSeparator;
-    if (index < 0)
-        return;
-    if (index < kLightChannels) {
-        deliverLight(state, terms, index, value, sep);
-        state.touch();
-        return;
-    }
-    if (index >= kFirstGaugeIndex && index < kFirstGaugeIndex + kGaugeSlots) {
-        if (state.experimentalMode)
-            return;
-        const int s = index - kFirstGaugeIndex + 1;
-        GaugeSlot &slot = state.gauges[s - 1];
-        servoText(slot.current, slot, s, value, state.factorSwitch, sep);
-        state.touch();
-        return;
-    }
     switch (index) {
     case 32:
         state.rememberedLineKey = lineKeyOf(state.lineText, state.routeText);
@@ -132,6 +122,28 @@ void deliverFloat(PluginState &state, CollectiveLight &terms, const PluginContex
     default: return;
     }
     state.touch();
+}
+
+} // namespace
+
+void deliverFloat(PluginState &state, CollectiveLight &terms, const PluginContext &context, int index, float value)
+{
+    if (static_cast<unsigned>(index) < static_cast<unsigned>(kLightChannels)) {
+        deliverLight(state, terms, index, value, context.decimalSeparator);
+        state.touch();
+        return;
+    }
+    const unsigned slotIndex = static_cast<unsigned>(index - kFirstGaugeIndex);
+    if (slotIndex < static_cast<unsigned>(kGaugeSlots)) {
+        if (state.experimentalMode)
+            return;
+        GaugeSlot &slot = state.gauges[slotIndex];
+        servoText(slot.current, slot, int(slotIndex) + 1, value, state.factorSwitch, context.decimalSeparator);
+        state.touch();
+        return;
+    }
+    if (index >= 0)
+        deliverOther(state, context, index, value);
 }
 
 namespace {

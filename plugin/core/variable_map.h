@@ -15,6 +15,14 @@ namespace veska::plugin {
 inline void setValueText(ValueText &text, float v, int precision, int fractionDigits, char decimalSeparator)
 {
     static_assert(ValueText::kCapacity >= kValueTextMax);
+    // The items' precisions and fraction digits are constants, so this
+    // choice is made where the text is set.
+    if (fractionDigits == 0) {
+        if (const std::size_t n = formatWholeValueText(text.data(), v, precision)) {
+            text.resize(n);
+            return;
+        }
+    }
     text.resize(formatValueText(text.data(), v, precision, fractionDigits, decimalSeparator));
 }
 
