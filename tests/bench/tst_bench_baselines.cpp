@@ -25,7 +25,7 @@ std::string bare(float v, int p, int d)
     return std::string(buf, bareValueText(buf, v, p, d, ','));
 }
 
-// The (P, D) pairs the plugin uses, with the Part's examples and values
+// The (P, D) pairs the plugin uses, with the value text's examples and values
 // around rounding ties and powers of ten.
 TEST(BareValueText, MatchesTheValueTextWhereTheModelsUseIt)
 {
