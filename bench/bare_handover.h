@@ -1,25 +1,25 @@
 #pragma once
 
-// The bare hand-over model that the plugin's frame is measured against:
-// the least that the design itself costs. The simulator's thread owns a
-// struct of fixed texts; each delivery writes a to_chars text into one; at
-// index 0, with no run going, the run's inputs (about 1 KB) are copied by
-// value into a buffer the idle worker owns and published with the run flag;
-// the worker is woken through a condition variable only while it
-// sleeps, composes a data string from its copy and hands the two fields
+// The bare hand-over model that the plugin's frame is measured against: the
+// least that the design itself costs for the work a frame has to do. The
+// simulator's thread delivers into the bare items (bare_plugin.h); at index
+// 0, with no run going, the run's inputs (the texts a data string takes,
+// about 3 KB with the servo minimum texts) are copied by value into a
+// buffer the idle worker owns and published with the run flag; the worker
+// is woken through a condition variable only while it sleeps, reads the
+// power flag as a whole number, composes the two fields and the data string
+// (all lights off and the servo minimum texts with the power flag at 0 or
+// less), sends it in one send that never waits, and hands the two fields
 // back by clearing the flag. Of the plugin only the platform's priority
 // step for its worker is used, so both workers stand alike to the scheduler.
 
+#include "bare_plugin.h"
 #include "plugin/core/update_worker.h"
 
 #include <sys/socket.h>
 
-#include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <condition_variable>
-#include <cstdint>
-#include <cstring>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -27,53 +27,21 @@
 
 namespace veska::bench {
 
-struct BareText
-{
-    std::uint8_t size = 0;
-    char data[23] = {};
-
-    void setNumber(float v)
-    {
-        const auto r = std::to_chars(data, data + sizeof data, v);
-        size = r.ec == std::errc() ? std::uint8_t(r.ptr - data) : 0;
-    }
-    std::string_view view() const { return {data, size}; }
-};
-
-struct BareLongText
-{
-    std::uint8_t size = 0;
-    char data[127] = {};
-
-    void setUtf16(const char16_t *s)
-    {
-        std::size_t n = 0;
-        for (; s[n] && n < sizeof data; ++n)
-            data[n] = s[n] < 256 ? char(s[n]) : '?';
-        size = std::uint8_t(n);
-    }
-    void set(std::string_view s)
-    {
-        size = std::uint8_t(std::min(s.size(), sizeof data));
-        std::memcpy(data, s.data(), size);
-    }
-    std::string_view view() const { return {data, size}; }
-};
-
 struct BareInputs
 {
+    bool experimentalMode = false;
+    bool gateOpen = false;
+    BareText power;
     BareText lights[32];
     BareText gauges[7];
-    BareText servoMin[7];
-    BareText power, line, route, stop;
-    bool gateOpen = true;
+    std::string servoMin[7];
 };
-static_assert(sizeof(BareInputs) >= 1000 && sizeof(BareInputs) <= 1280);
 
 struct BareResults
 {
-    BareLongText lights;
-    BareLongText gauges;
+    bool composed = false;
+    std::string lights;
+    std::string gauges;
 };
 
 class BareHandOver
@@ -81,10 +49,13 @@ class BareHandOver
 public:
     // With a connected socket the worker also sends each data string, in
     // one send that never waits, as the plugin's worker does.
-    explicit BareHandOver(int socket = -1) : socket_(socket)
+    explicit BareHandOver(const BareSettings &settings, int socket = -1) : items_(settings), socket_(socket)
     {
-        for (BareText &t : servoMin_)
-            t.setNumber(10);
+        lastLights_.reserve(128);
+        lastGauges_.reserve(128);
+        out_.lights.reserve(128);
+        out_.gauges.reserve(128);
+        data_.reserve(512);
         thread_ = std::thread([this] { loop(); });
     }
     ~BareHandOver()
@@ -99,37 +70,34 @@ public:
     BareHandOver(const BareHandOver &) = delete;
     BareHandOver &operator=(const BareHandOver &) = delete;
 
-    void deliver(int index, float v)
+    bool deliver(int index, float v)
     {
         collect();
-        if (index < 0)
-            return;
-        if (index < 32)
-            lights_[index].setNumber(v);
-        else if (index >= 42 && index < 50)
-            gauges_[index - 42].setNumber(v);
-        else if (index < 37)
-            values_[index - 32].setNumber(v);
-        else if (index >= 50 && index < 55)
-            values_[index - 50 + 5].setNumber(v);
+        const bool ok = items_.deliver(index, v);
         if (index == 0)
             handOver();
+        return ok;
     }
-    void deliverString(int index, const char16_t *s)
+    bool deliverString(int index, const char16_t *s)
     {
         collect();
-        if (index >= 0 && index < 6)
-            strings_[index].setUtf16(s);
+        return items_.deliverString(index, s);
     }
     void collect()
     {
         if (!pending_ || runFlag_.load(std::memory_order_acquire))
             return;
         pending_ = false;
-        lastLights_ = out_.lights;
-        lastGauges_ = out_.gauges;
+        if (!out_.composed)
+            return;
+        lastLights_.assign(out_.lights);
+        lastGauges_.assign(out_.gauges);
     }
     bool running() const { return runFlag_.load(std::memory_order_acquire); }
+
+    const BareDeliveries &items() const { return items_; }
+    const std::string &lastLightField() const { return lastLights_; }
+    const std::string &lastGaugeField() const { return lastGauges_; }
 
 private:
     void handOver()
@@ -137,18 +105,20 @@ private:
         if (runFlag_.load(std::memory_order_acquire))
             return;
         collect();
+        const BareSettings &set = items_.settings();
         BareInputs &in = in_;
+        in.experimentalMode = set.experimentalMode;
+        in.gateOpen = set.gateOpen;
+        in.power = items_.power;
         for (int k = 0; k < 32; ++k)
-            in.lights[k] = lights_[k];
-        static constexpr int slotOfChannel[7] = {0, 2, 3, 4, 5, 6, 7};
+            in.lights[k] = items_.lights[k];
+        // Channels u, v, w, x, y, z, t: gauge slots 1 and 3 to 8.
         for (int c = 0; c < 7; ++c) {
-            in.gauges[c] = gauges_[slotOfChannel[c]];
-            in.servoMin[c] = servoMin_[c];
+            const int slot = c == 0 ? 0 : c + 1;
+            in.gauges[c] = items_.gauges[slot];
+            in.servoMin[c] = set.servoMinText[slot];
         }
-        in.line = values_[0];
-        in.route = values_[1];
-        in.stop = values_[2];
-        in.power = values_[5];
+        out_.composed = false;
         pending_ = true;
         runFlag_.store(true, std::memory_order_seq_cst);
         if (sleeping_.load(std::memory_order_seq_cst)) {
@@ -160,7 +130,6 @@ private:
     void loop()
     {
         plugin::lowerThisThreadsPriority();
-        data_.reserve(1024);
         for (;;) {
             if (!runFlag_.load(std::memory_order_acquire)) {
                 std::unique_lock<std::mutex> lock(sleepLock_);
@@ -177,36 +146,42 @@ private:
 
     void compose()
     {
-        static constexpr std::string_view gaugeLetters = "uvwxyzt";
-        const bool powered = in_.power.view() == "1";
-        data_.assign("BX;\"");
-        const std::size_t gaugeStart = data_.size() - 1;
+        if (in_.experimentalMode)
+            return;
+        const std::optional<std::int32_t> power = bareWholeNumber(in_.power.view());
+        if (!power)
+            return;
+        const bool on = *power > 0;
+        std::string &g = out_.gauges;
+        g.assign(1, '"');
         for (int c = 0; c < 7; ++c) {
-            data_ += gaugeLetters[c];
-            data_ += powered ? in_.gauges[c].view() : in_.servoMin[c].view();
+            g += "uvwxyzt"[c];
+            g += on ? in_.gauges[c].view() : std::string_view(in_.servoMin[c]);
         }
-        data_ += '"';
-        out_.gauges.set(std::string_view(data_).substr(gaugeStart));
-        data_ += ";\"";
-        const std::size_t lightStart = data_.size() - 1;
-        for (int k = 0; k < 32; ++k) {
-            data_ += char(k < 26 ? 'A' + k : 'a' + k - 26);
-            data_ += in_.lights[k].view();
+        g += '"';
+        std::string &l = out_.lights;
+        if (on) {
+            l.assign(1, '"');
+            for (int k = 0; k < 32; ++k) {
+                l += char(k < 26 ? 'A' + k : 'a' + k - 26);
+                l += in_.lights[k].view();
+            }
+            l += '"';
+        } else {
+            l.assign("\"A0B0C0D0E0F0G0H0I0J0K0L0M0N0O0P0Q0R0S0T0U0V0W0X0Y0Z0a0b0c0d0e0f0\"");
         }
-        data_ += '"';
-        out_.lights.set(std::string_view(data_).substr(lightStart));
-        data_ += ";\"for now disabled\";\"for now disabled\";\"for now disabled\";ZX";
+        out_.composed = true;
+        if (!in_.gateOpen)
+            return;
+        data_.assign("BX;").append(g).append(1, ';').append(l);
+        data_.append(";\"for now disabled\";\"for now disabled\";\"for now disabled\";ZX");
         if (socket_ >= 0)
             ::send(socket_, data_.data(), data_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     }
 
     // The simulator's thread.
-    BareText lights_[32];
-    BareText gauges_[8];
-    BareText servoMin_[7];
-    BareText values_[10];
-    BareLongText strings_[6];
-    BareLongText lastLights_, lastGauges_;
+    BareDeliveries items_;
+    std::string lastLights_, lastGauges_;
     bool pending_ = false;
 
     // The worker's while the flag is set.

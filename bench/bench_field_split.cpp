@@ -1,9 +1,11 @@
 // The server's field split of one plugin data string (about 150 bytes, as a
-// run sends it), reusing one FieldSplit, beside a plain string_view split
-// at ";" into a reused vector. Splits are timed in batches; a sample is one
-// batch's time per split.
+// run sends it), reusing one FieldSplit, beside the bare split of the same
+// rule byte by byte into a reused list (bare_split.h). Splits are timed in
+// batches; a sample is one batch's time per split.
 
+#include "bare_split.h"
 #include "bench_figures.h"
+#include "split_input.h"
 #include "common/data_string.h"
 
 #include <string_view>
@@ -16,30 +18,6 @@ namespace {
 
 constexpr int kBatch = 1000;
 constexpr int kBatches = 3000;
-
-const std::string &dataString()
-{
-    static const std::string s = composeDataString(
-        "\"u109v117w138x122y10z106t57\"",
-        "\"A0B1C0D0E0F1G0H0I0J0K1L0M0N0O0P1Q0R0S0T0U1V0W0X0Y0Z1a0b0c0d0e0f1\"", kQuotedForNowDisabled,
-        kQuotedForNowDisabled, "\"Rathausbogen\"", "ZX");
-    return s;
-}
-
-void plainSplit(std::string_view text, std::vector<std::string_view> &fields)
-{
-    fields.clear();
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find(';', start);
-        if (end == std::string_view::npos) {
-            fields.push_back(text.substr(start));
-            return;
-        }
-        fields.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-}
 
 template<typename Split>
 std::vector<double> timeBatches(benchmark::State &st, Split split)
@@ -71,23 +49,22 @@ void BM_FieldSplit(benchmark::State &st)
     });
     if (split.size() != 7)
         st.SkipWithError("unexpected field count");
-    fileFigure(st, "field split", "FieldSplit", false, std::move(samples), "ns", 5.0);
+    fileFigure(st, "field split", "FieldSplit", false, std::move(samples), "ns", 1.1);
 }
 BENCHMARK(BM_FieldSplit)->UseManualTime()->Iterations(kBatches);
 
-void BM_PlainSplit(benchmark::State &st)
+void BM_BareSplit(benchmark::State &st)
 {
-    std::vector<std::string_view> fields;
+    BareSplit split;
     const std::string &text = dataString();
     std::vector<double> samples = timeBatches(st, [&] {
         std::string_view view = text;
         benchmark::DoNotOptimize(view);
-        plainSplit(view, fields);
-        benchmark::DoNotOptimize(fields.data());
+        benchmark::DoNotOptimize(split.split(view).data());
     });
-    fileFigure(st, "field split", "string_view split at ';'", true, std::move(samples), "ns");
+    fileFigure(st, "field split", "bare split, the whole rule", true, std::move(samples), "ns");
 }
-BENCHMARK(BM_PlainSplit)->UseManualTime()->Iterations(kBatches);
+BENCHMARK(BM_BareSplit)->UseManualTime()->Iterations(kBatches);
 
 } // namespace
 

@@ -1,12 +1,14 @@
 // One access on the simulator's thread: a lamp on an enabled channel and a
-// gauge with servo scaling, through the started plugin core, beside a bare
-// lock-free store of a to_chars text into a fixed buffer. Accesses are
-// timed in batches; a sample is one batch's time per access.
+// gauge with servo scaling, through the started plugin core, beside the
+// bare hand-over model's delivery of the same (bare_handover.h: the run
+// results check, the enable switch, the servo scaling in 32-bit floats and
+// the value text into a fixed buffer). Accesses are timed in batches; a
+// sample is one batch's time per access.
 
+#include "access_inputs.h"
+#include "bare_handover.h"
 #include "bench_figures.h"
 #include "plugin_bench_host.h"
-
-#include <charconv>
 
 using namespace veska;
 using namespace veska::bench;
@@ -15,13 +17,6 @@ namespace {
 
 constexpr int kBatch = 1000;
 constexpr int kBatches = 3000;
-
-constexpr int kLampIndex = 3;    // channel 3, on in the default settings
-constexpr int kGaugeIndex = 47;  // slot 6: scaled with the factor switch on
-
-// Lamps switch between 0 and 1; the gauge sweeps its range.
-float lampValue(int i) { return float(i & 1); }
-float gaugeValue(int i) { return float(i % 500) * 0.1f; }
 
 template<typename Access>
 std::vector<double> timeBatches(benchmark::State &st, Access access)
@@ -54,29 +49,16 @@ void BM_AccessCore(benchmark::State &st, bool gauge)
         gauge ? timeBatches(st, [&](int i) { p.accessVariable(kGaugeIndex, gaugeValue(i)); })
               : timeBatches(st, [&](int i) { p.accessVariable(kLampIndex, lampValue(i)); });
     benchmark::DoNotOptimize(s.gauges[5].current.view().data());
-    fileFigure(st, gauge ? "one access: gauge" : "one access: lamp", "core", false, std::move(samples), "ns", 2.0);
+    fileFigure(st, gauge ? "one access: gauge" : "one access: lamp", "core", false, std::move(samples), "ns", 1.5);
 }
-
-// A value text in a fixed buffer, published by its length.
-struct BareSlot
-{
-    char text[24];
-    std::atomic<std::uint32_t> size{0};
-
-    void store(float v)
-    {
-        const auto r = std::to_chars(text, text + sizeof text, v);
-        size.store(std::uint32_t(r.ptr - text), std::memory_order_release);
-    }
-};
 
 void BM_AccessBare(benchmark::State &st, bool gauge)
 {
-    BareSlot slots[8];
-    std::vector<double> samples = gauge ? timeBatches(st, [&](int i) { slots[5].store(gaugeValue(i)); })
-                                        : timeBatches(st, [&](int i) { slots[3].store(lampValue(i)); });
-    benchmark::DoNotOptimize(slots);
-    fileFigure(st, gauge ? "one access: gauge" : "one access: lamp", "bare store with to_chars", true,
+    BareHandOver model(defaultBareSettings());
+    std::vector<double> samples = gauge ? timeBatches(st, [&](int i) { model.deliver(kGaugeIndex, gaugeValue(i)); })
+                                        : timeBatches(st, [&](int i) { model.deliver(kLampIndex, lampValue(i)); });
+    benchmark::DoNotOptimize(model.items().gauges[5].view().data());
+    fileFigure(st, gauge ? "one access: gauge" : "one access: lamp", "bare hand-over model", true,
                std::move(samples), "ns");
 }
 

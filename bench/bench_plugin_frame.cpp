@@ -6,13 +6,12 @@
 // delivers them, where the worker sleeps between frames and each index 0
 // has to wake it.
 //
-// The subjects take turns within one run, so a change of load on the
-// machine falls on all of them alike: back to back in blocks of frames,
-// paced with their frames spread evenly over each 16.7 ms period.
+// The subjects take turns within one run, in blocks of frames, so a change
+// of load on the machine falls on all of them alike; within its block a
+// subject runs alone.
 
-#include "bare_handover.h"
 #include "bench_figures.h"
-#include "plugin_bench_host.h"
+#include "frame_delivery.h"
 
 #include <sys/resource.h>
 
@@ -27,61 +26,14 @@ namespace {
 constexpr int kDriveFrames = 600;         // 10 s of drive, played in a loop
 constexpr int kBackToBackFrames = 20000;  // per subject
 constexpr int kBlockFrames = 1000;
-constexpr int kPacedFrames = 1200;        // per subject: 20 s
+constexpr int kPacedFrames = 600;         // per subject: 10 s
+constexpr int kPacedBlock = 60;           // one subject alone for 1 s
 constexpr auto kFramePeriod = std::chrono::microseconds(16667);
 
 const std::vector<Frame> &drive()
 {
     static const std::vector<Frame> frames = demoFrames(kDriveFrames);
     return frames;
-}
-
-// What the exports hand to the core; each export catches what the core
-// throws. The system variable and the trigger change nothing but let
-// ended runs in, as every entry point does. Kept out of line, so a profile
-// can collect exactly these.
-[[gnu::noinline]] int deliverIndex0(plugin::Plugin &p, const Frame &f)
-{
-    try {
-        p.accessVariable(0, f.floats[0]);
-    } catch (...) {
-        return 1;
-    }
-    return 0;
-}
-
-[[gnu::noinline]] int deliverRest(plugin::Plugin &p, const Frame &f)
-{
-    int failures = 0;
-    for (std::size_t i = 1; i < f.floats.size(); ++i) {
-        try {
-            p.accessVariable(int(i), f.floats[i]);
-        } catch (...) {
-            ++failures;
-        }
-    }
-    for (std::size_t i = 0; i < f.strings.size(); ++i) {
-        try {
-            p.accessStringVariable(int(i), f.strings[i].c_str());
-        } catch (...) {
-            ++failures;
-        }
-    }
-    for (int i = 0; i < f.systems + f.triggers; ++i)
-        p.collectRunResults();
-    return failures;
-}
-
-[[gnu::noinline]] void deliverIndex0(BareHandOver &m, const Frame &f) { m.deliver(0, f.floats[0]); }
-
-[[gnu::noinline]] void deliverRest(BareHandOver &m, const Frame &f)
-{
-    for (std::size_t i = 1; i < f.floats.size(); ++i)
-        m.deliver(int(i), f.floats[i]);
-    for (std::size_t i = 0; i < f.strings.size(); ++i)
-        m.deliverString(int(i), f.strings[i].c_str());
-    for (int i = 0; i < f.systems + f.triggers; ++i)
-        m.collect();
 }
 
 // One thing whose frames are timed.
@@ -135,7 +87,8 @@ class BareSubject : public Subject
 public:
     explicit BareSubject(bool sending)
         : sending_(sending), listener_(sending ? std::make_unique<DiscardingListener>() : nullptr),
-          socket_(sending ? connectTo(listener_->port()) : -1), model_(std::make_unique<BareHandOver>(socket_))
+          socket_(sending ? connectTo(listener_->port()) : -1),
+          model_(std::make_unique<BareHandOver>(defaultBareSettings(), socket_))
     {
     }
     ~BareSubject() override
@@ -148,13 +101,15 @@ public:
     const char *key() const override { return sending_ ? "bare_sending_" : "bare_"; }
     bool baseline() const override { return !sending_; }
     bool ready() const override { return !sending_ || socket_ >= 0; }
-    void index0(const Frame &f) override { deliverIndex0(*model_, f); }
-    void rest(const Frame &f) override { deliverRest(*model_, f); }
+    void index0(const Frame &f) override { failures_ += deliverIndex0(*model_, f); }
+    void rest(const Frame &f) override { failures_ += deliverRest(*model_, f); }
     bool running() override { return model_->running(); }
     long long bytesAtListener() const override { return listener_ ? listener_->bytes() : -1; }
+    int failures() const override { return failures_; }
 
 private:
     bool sending_;
+    int failures_ = 0;
     std::unique_ptr<DiscardingListener> listener_;
     int socket_;
     std::unique_ptr<BareHandOver> model_;
@@ -203,7 +158,7 @@ void fileSubjects(benchmark::State &st, std::vector<std::unique_ptr<Subject>> &s
 {
     const char *group = paced ? "frame 16.7 ms apart" : "frame back to back";
     const char *startGroup = paced ? "index 0, 16.7 ms apart" : "index 0, back to back";
-    const double goal = paced ? 1.5 : 2.0;
+    const double goal = paced ? 1.5 : 1.3;
     for (auto &s : subjects) {
         const bool core = std::string(s->key()).starts_with("core");
         const std::string key = s->key();
@@ -242,8 +197,9 @@ void BM_FramesBackToBack(benchmark::State &st)
 }
 BENCHMARK(BM_FramesBackToBack)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The real rhythm: every subject delivers one frame each 16.7 ms, the
-// subjects a quarter period apart; only the frames are timed.
+// The real rhythm: one subject alone delivers a block of frames 16.7 ms
+// apart while the others rest, as one plugin inside a simulator would; the
+// subjects take turns block by block. Only the frames are timed.
 void BM_FramesPaced(benchmark::State &st)
 {
     const std::vector<Frame> &d = drive();
@@ -251,16 +207,18 @@ void BM_FramesPaced(benchmark::State &st)
         auto subjects = makeSubjects(st);
         if (subjects.empty())
             return;
-        const auto offset = kFramePeriod / subjects.size();
-        auto next = Clock::now();
         double total = 0;
-        for (int n = 0; n < kPacedFrames; ++n) {
+        for (int done = 0; done < kPacedFrames; done += kPacedBlock) {
             for (auto &s : subjects) {
-                next += offset;
-                std::this_thread::sleep_until(next);
-                const long long before = involuntarySwitches();
-                total += timeFrame(*s, d[std::size_t(n % kDriveFrames)]);
-                s->preempted += involuntarySwitches() - before;
+                auto next = Clock::now();
+                for (int n = done; n < done + kPacedBlock; ++n) {
+                    next += kFramePeriod;
+                    std::this_thread::sleep_until(next);
+                    const long long before = involuntarySwitches();
+                    total += timeFrame(*s, d[std::size_t(n % kDriveFrames)]);
+                    s->preempted += involuntarySwitches() - before;
+                }
+                s->waitIdle();
             }
         }
         st.SetIterationTime(total);

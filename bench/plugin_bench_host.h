@@ -6,6 +6,7 @@
 // The frames are those of a short demo drive, in the installation's plugin
 // list order.
 
+#include "bare_plugin.h"
 #include "plugin/core/boxes.h"
 #include "plugin/core/plugin.h"
 #include "plugin/posix/posix_socket.h"
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <numbers>
 #include <stdexcept>
 #include <string>
@@ -62,11 +64,11 @@ private:
 };
 
 // A TCP listener on 127.0.0.1 whose thread takes one connection and reads
-// and discards until it is stopped or the peer closes.
+// and discards (or keeps, for tests) until it is stopped or the peer closes.
 class DiscardingListener
 {
 public:
-    DiscardingListener()
+    explicit DiscardingListener(bool keep = false) : keep_(keep)
     {
         fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in a{};
@@ -87,6 +89,12 @@ public:
     }
     std::uint16_t port() const { return port_; }
     long long bytes() const { return bytes_.load(); }
+    // What arrived, when kept.
+    std::string received() const
+    {
+        std::lock_guard<std::mutex> guard(keptLock_);
+        return kept_;
+    }
 
 private:
     bool waitReadable(int fd)
@@ -107,6 +115,10 @@ private:
             const ssize_t n = ::recv(peer, sink, sizeof sink, 0);
             if (n <= 0)
                 break;
+            if (keep_) {
+                std::lock_guard<std::mutex> guard(keptLock_);
+                kept_.append(sink, std::size_t(n));
+            }
             bytes_ += n;
         }
         if (peer >= 0)
@@ -117,6 +129,9 @@ private:
     std::uint16_t port_ = 0;
     std::atomic<bool> stop_{false};
     std::atomic<long long> bytes_{0};
+    const bool keep_;
+    mutable std::mutex keptLock_;
+    std::string kept_;
     std::thread thread_;
 };
 
@@ -205,11 +220,11 @@ public:
 class StartedPlugin
 {
 public:
-    explicit StartedPlugin(bool connected)
+    explicit StartedPlugin(bool connected, bool keepReceived = false)
     {
         fs::copy(VESKA_DATA_OMSI, folder_.path() / "OMSI", fs::copy_options::recursive);
         if (connected)
-            listener_ = std::make_unique<DiscardingListener>();
+            listener_ = std::make_unique<DiscardingListener>(keepReceived);
         else
             refusing_ = std::make_unique<RefusingPort>();
         plugin::PluginContext c;
@@ -234,6 +249,7 @@ public:
 
     bool ok() const { return ok_; }
     long long bytesAtListener() const { return listener_ ? listener_->bytes() : 0; }
+    std::string receivedAtListener() const { return listener_ ? listener_->received() : std::string(); }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -255,6 +271,41 @@ private:
 public:
     plugin::Plugin plugin;
 };
+
+// The settings of a started plugin as the bare models take them: the servo
+// texts read into whole numbers once.
+inline BareSettings bareSettingsOf(plugin::Plugin &p)
+{
+    const plugin::PluginState &s = p.state();
+    BareSettings b;
+    for (int k = 0; k < 32; ++k)
+        b.enabled[k] = s.lights[k].enabled;
+    b.factorSwitch = s.factorSwitch;
+    b.hofFileSwitch = s.hofFileSwitch;
+    b.delaySwitch = s.delaySwitch;
+    b.experimentalMode = s.experimentalMode;
+    b.gateOpen = s.sendGate == "an";
+    for (int i = 0; i < 8; ++i) {
+        const plugin::GaugeSlot &g = s.gauges[i];
+        b.servoMin[i] = bareWholeNumber(g.servoMin);
+        b.servoMax[i] = bareWholeNumber(g.servoMax);
+        b.fullScale[i] = bareWholeNumber(g.fullScale);
+        b.servoMinText[i] = std::string(std::string_view(g.servoMin));
+    }
+    b.decimalSeparator = p.context().decimalSeparator;
+    b.timeSeparator = p.context().timeSeparator.empty() ? ':' : p.context().timeSeparator[0];
+    return b;
+}
+
+// Those of the default installation.
+inline const BareSettings &defaultBareSettings()
+{
+    static const BareSettings settings = [] {
+        StartedPlugin sp(false);
+        return bareSettingsOf(sp.plugin);
+    }();
+    return settings;
+}
 
 // The variable names of the installation's plugin list file, by section.
 struct ListedNames

@@ -2,7 +2,7 @@
 # the field split, each beside a bare baseline built into the same program.
 # Each prints Google Benchmark's table, then a summary of medians, 99th
 # percentiles and ratios to the baseline. bench_plugin_frame takes about
-# 25 s (the paced frames run in real time); --benchmark_repetitions=3 pools
+# 45 s (the paced frames run in real time); --benchmark_repetitions=3 pools
 # three runs into the summary.
 foreach(name bench_plugin_frame bench_plugin_access)
   add_executable(${name} ${CMAKE_CURRENT_LIST_DIR}/${name}.cpp)

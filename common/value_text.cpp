@@ -4,6 +4,7 @@
 #include "common/platform_errors.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -41,12 +42,12 @@ struct Rounded
     int r;
 };
 
+// The number of decimal digits of x (1 for 0), from its bit length.
 int digitCount(std::uint64_t x)
 {
-    int n = 1;
-    while (n < 20 && x >= kPow10[n])
-        ++n;
-    return n;
+    const int bits = std::bit_width(x | 1);
+    const int guess = (bits * 1233) >> 12;   // floor(bits * log10(2)), at most one short
+    return guess + (guess < 20 && x >= kPow10[guess] ? 1 : 0);
 }
 
 // Where rounding happens: the place 10^r of the last kept digit, the
@@ -103,6 +104,50 @@ bool atLeastPow10(std::uint64_t m, int e, int j)
     const int k = -e;
     const U128 n = timesPow10(m, -j);
     return n.hi > 0 || n.lo >= (std::uint64_t(1) << k);
+}
+
+// The short route, for the values a simulator delivers: with |v| = m * 2^e,
+// m * 10^d fits 64 bits (d <= 12) and so does the shifted product. Then
+// n = floor(|v| * 10^d) and the first bit behind it are exact, and they
+// settle everything: rounding at d fraction digits adds that bit; rounding
+// at p significant digits, where n has more digits than p, drops whole
+// digits of n, and the rest below them never reaches the half of 10^cut.
+bool roundShort(float magnitude, int p, int d, Rounded &out)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const int biased = int((bits >> 23) & 0xFF);
+    if (bits == 0) {
+        out = {0, -d};
+        return true;
+    }
+    if (biased == 0 || biased == 0xFF || d > 12)
+        return false;
+    const std::uint64_t scaled = ((bits & 0x7FFFFFu) | 0x800000u) * kPow10[d];
+    const int e = biased - 150;
+    std::uint64_t n;
+    bool half;
+    if (e >= 0) {
+        if (e >= 64 || std::bit_width(scaled) + e > 64)
+            return false;
+        n = scaled << e;
+        half = false;
+    } else {
+        const int k = -e;
+        if (k >= 64)
+            return false;
+        n = scaled >> k;
+        half = ((scaled >> (k - 1)) & 1) != 0;
+    }
+    const int cut = digitCount(n) - p;
+    if (n == 0 || cut <= 0) {
+        out = {n + (half ? 1 : 0), -d};
+        return true;
+    }
+    const std::uint64_t unit = kPow10[cut];
+    const std::uint64_t q = n / unit;
+    out = {q + (n - q * unit >= unit / 2 ? 1 : 0), cut - d};
+    return true;
 }
 
 // The exact integer route; false for magnitudes outside its range.
@@ -269,6 +314,36 @@ std::size_t writeRounded(char *const start, bool negative, Rounded v, int p, int
     return std::size_t(out - start);
 }
 
+// q units of 10^-d, right to left: d fraction digits, the separator, the
+// integer digits ("0" when there are none). 32-bit arithmetic where q fits:
+// the 32-bit DLL would call a helper for each 64-bit division.
+template<typename Unsigned>
+char *writeUnitsBackwards(char *w, Unsigned x, int d, char sep)
+{
+    for (int i = 0; i < d; ++i, x /= 10)
+        *--w = char('0' + x % 10);
+    if (d > 0)
+        *--w = sep;
+    do
+        *--w = char('0' + x % 10);
+    while ((x /= 10) != 0);
+    return w;
+}
+
+// The fixed form of q at the place 10^-d, q above 0, written in place.
+std::size_t writeUnits(char *out, bool negative, std::uint64_t q, int d, char sep)
+{
+    const int nq = digitCount(q);
+    const std::size_t width = std::size_t((nq > d ? nq : d + 1) + (d > 0 ? 1 : 0) + (negative ? 1 : 0));
+    if (q <= 0xFFFFFFFFu)
+        writeUnitsBackwards(out + width, std::uint32_t(q), d, sep);
+    else
+        writeUnitsBackwards(out + width, q, d, sep);
+    if (negative)
+        out[0] = '-';
+    return width;
+}
+
 template<typename Round>
 std::size_t format(char *out, float v, int precision, int fractionDigits, char sep, Round round)
 {
@@ -291,16 +366,38 @@ std::size_t format(char *out, float v, int precision, int fractionDigits, char s
     return writeRounded(out, std::signbit(v), rounded, p, d, sep);
 }
 
-} // namespace
-
-std::size_t formatValueText(char *out, float v, int precision, int fractionDigits, char decimalSeparator)
+// Every value the short route does not take: not finite, subnormal, or
+// too wide for 64 bits.
+[[gnu::noinline]] std::size_t formatWide(char *out, float v, int precision, int fractionDigits, char sep)
 {
-    return format(out, v, precision, fractionDigits, decimalSeparator, [](float magnitude, int p, int d) {
+    return format(out, v, precision, fractionDigits, sep, [](float magnitude, int p, int d) {
         Rounded r;
         if (roundFast(magnitude, p, d, r))
             return r;
         return roundByDigits(magnitude, p, d);
     });
+}
+
+} // namespace
+
+std::size_t formatValueText(char *out, float v, int precision, int fractionDigits, char decimalSeparator)
+{
+    // The short routes, and the fixed form rounded at the fraction digits
+    // written directly: the values a simulator delivers take them.
+    const int p = std::clamp(precision, 2, 18);
+    const int d = std::clamp(fractionDigits, 0, kMaxFractionDigits);
+    if (d == 0) {
+        if (const std::size_t length = formatWholeValueText(out, v, p))
+            return length;
+    }
+    Rounded r;
+    if (!roundShort(std::fabs(v), p, d, r))
+        return formatWide(out, v, precision, fractionDigits, decimalSeparator);
+    if (r.q == 0)
+        return std::size_t(writeZero(out, d, decimalSeparator) - out);
+    if (r.r == -d && (p + d >= 20 || r.q < kPow10[p + d]))
+        return writeUnits(out, std::signbit(v), r.q, d, decimalSeparator);
+    return writeRounded(out, std::signbit(v), r, p, d, decimalSeparator);
 }
 
 std::size_t formatValueTextByDigits(char *out, float v, int precision, int fractionDigits, char decimalSeparator)

@@ -102,23 +102,12 @@ void Plugin::collectRunResults()
         worker_->collect(*state_);
 }
 
-void Plugin::accessVariable(int index, float value)
-{
-    if (!started())
-        return;
-    worker_->collect(*state_);
-    deliverFloat(*state_, terms_, context_, index, value);
-    if (index == 0)
-        callUpdate();
-}
-
 bool Plugin::accessStringVariable(int index, const char16_t *value)
 {
     if (!started())
         return false;
     worker_->collect(*state_);
-    utf16ToCp1252(value, stringBuffer_);
-    return deliverString(*state_, context_, index, stringBuffer_);
+    return deliverString(*state_, context_, index, value, stringBuffer_);
 }
 
 void Plugin::callUpdate() { worker_->callUpdate(*state_); }

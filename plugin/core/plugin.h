@@ -3,6 +3,7 @@
 #include "plugin/core/client_link.h"
 #include "plugin/core/plugin_state.h"
 #include "plugin/core/update_worker.h"
+#include "plugin/core/variable_map.h"
 #include "plugin/core/window_model.h"
 
 #include <memory>
@@ -55,7 +56,15 @@ public:
     void finalize();
     bool started() const { return state_ != nullptr; }
 
-    void accessVariable(int index, float value);
+    void accessVariable(int index, float value)
+    {
+        if (!state_)
+            return;
+        worker_->collect(*state_);
+        deliverFloat(*state_, terms_, context_, index, value);
+        if (index == 0)
+            callUpdate();
+    }
     // Returns true when the simulator's write flag is to be cleared.
     bool accessStringVariable(int index, const char16_t *value);
 
@@ -101,7 +110,7 @@ private:
     std::unique_ptr<HofWindows> hofWindows_;
     CollectiveLight terms_;
     std::set<std::string> reported_;
-    std::string stringBuffer_;   // a string delivery in Windows-1252
+    std::string stringBuffer_;   // a string delivery compared before it is stored
     std::string sendBuffer_;
 };
 

@@ -2,13 +2,18 @@
 
 #include "common/data_string.h"
 #include "common/line_file.h"
+#include "common/value_text.h"
 #include "plugin/core/fixed_text.h"
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <ostream>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 // The values the plugin keeps between calls. Every text is Windows-1252, as
@@ -30,21 +35,44 @@ struct LightChannel
     ValueText value{"0"};
 };
 
-// A whole number with the text it was read from; read again when the text changed.
-struct CachedWholeNumber
+// A settings text of any length with its whole number, read once each time
+// the text is set (settings load, the window, tests), so a delivery needs
+// no reading. A text that is no whole number has none.
+class WholeNumberText
 {
-    std::string text;
-    std::int32_t value = 0;
-    bool valid = false;
+public:
+    WholeNumberText(std::string_view text) { assign(text); }
+    template<typename Text>
+        requires std::is_convertible_v<const Text &, std::string_view>
+    WholeNumberText &operator=(const Text &text)
+    {
+        assign(std::string_view(text));
+        return *this;
+    }
+    void assign(std::string_view text)
+    {
+        text_.assign(text);
+        number_ = wholeNumberOf(text_);
+    }
+
+    const std::string &str() const { return text_; }
+    operator std::string_view() const { return text_; }
+    const std::optional<std::int32_t> &number() const { return number_; }
+
+    friend bool operator==(const WholeNumberText &a, std::string_view b) { return a.text_ == b; }
+    friend std::ostream &operator<<(std::ostream &out, const WholeNumberText &t) { return out << t.text_; }
+
+private:
+    std::string text_;
+    std::optional<std::int32_t> number_;
 };
 
 struct GaugeSlot
 {
     ValueText current{"Edit49"};
-    std::string servoMin = "1";
-    std::string servoMax = "1";
-    std::string fullScale = "1";
-    mutable CachedWholeNumber minNumber, maxNumber, fullNumber;
+    WholeNumberText servoMin{"1"};
+    WholeNumberText servoMax{"1"};
+    WholeNumberText fullScale{"1"};
 };
 
 // Gauge channels u, v, w, x, y, z, t come from slots 1, 3, .., 8: the index

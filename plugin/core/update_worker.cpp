@@ -77,8 +77,9 @@ bool TZezive_Update::collectResults(PluginState &state)
         state.touch();
     }
     if (out_.fieldsComposed) {
-        state.lastLightField.assign(out_.lastLightField);
-        state.lastGaugeField.assign(out_.lastGaugeField);
+        // The run rewrites its fields whole, so the state's old texts serve it next.
+        state.lastLightField.swap(out_.lastLightField);
+        state.lastGaugeField.swap(out_.lastGaugeField);
         state.touch();
     }
     return true;

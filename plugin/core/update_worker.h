@@ -72,7 +72,7 @@ public:
     // were none new (a run still going, or already collected).
     bool collect(PluginState &state)
     {
-        if (!pending_)
+        if (!pending_ || runFlag_.load(std::memory_order_acquire))
             return false;
         return collectResults(state);
     }

@@ -1,5 +1,6 @@
 #include "plugin/core/variable_map.h"
 
+#include "common/cp1252.h"
 #include "common/error.h"
 #include "common/platform_errors.h"
 #include "common/value_text.h"
@@ -16,15 +17,17 @@ constexpr int kCollectiveChannel = 31;
 void deliverLight(PluginState &state, CollectiveLight &terms, int k, float value, char sep)
 {
     LightChannel &channel = state.lights[k];
-    switch (k) {
-    case 27: terms.a = value; break;
-    case 28: terms.b = value; break;
-    case 29: terms.c = value; break;
-    case 25:
-        if (channel.enabled)
-            terms.e = value;
-        break;
-    default: break;
+    if (k >= 25) {
+        switch (k) {
+        case 27: terms.a = value; break;
+        case 28: terms.b = value; break;
+        case 29: terms.c = value; break;
+        case 25:
+            if (channel.enabled)
+                terms.e = value;
+            break;
+        default: break;
+        }
     }
     if (!channel.enabled) {
         channel.value = "0";
@@ -41,30 +44,21 @@ void deliverLight(PluginState &state, CollectiveLight &terms, int k, float value
 
 } // namespace
 
-void setValueText(ValueText &text, float v, int precision, int fractionDigits, char sep)
-{
-    static_assert(ValueText::kCapacity >= kValueTextMax);
-    text.resize(formatValueText(text.data(), v, precision, fractionDigits, sep));
-}
-
 void servoText(ValueText &out, const GaugeSlot &slot, int s, float value, bool factorSwitch, char sep)
 {
     if (s >= 3 && !factorSwitch) {
         setValueText(out, value, 5, 2, sep);
         return;
     }
-    const auto number = [](const std::string &text, CachedWholeNumber &cache) {
-        if (cache.valid && cache.text == text)
-            return cache.value;
-        cache.valid = false;
-        cache.value = toWholeNumber(text);
-        cache.text = text;
-        cache.valid = true;
-        return cache.value;
+    // The three whole numbers in their order: the first text that is none fails.
+    const auto number = [](const WholeNumberText &text) {
+        if (!text.number())
+            throw Error(notAnIntegerText(text));
+        return *text.number();
     };
-    const std::int32_t min = number(slot.servoMin, slot.minNumber);
-    const std::int32_t max = number(slot.servoMax, slot.maxNumber);
-    const std::int32_t full = number(slot.fullScale, slot.fullNumber);
+    const std::int32_t min = number(slot.servoMin);
+    const std::int32_t max = number(slot.servoMax);
+    const std::int32_t full = number(slot.fullScale);
     if (full == 0)
         throw Error(zeroDivideText());
 
@@ -105,25 +99,13 @@ void clockText(ValueText &out, float minutes, std::string_view timeSeparator)
     out.assign({buf, n});
 }
 
-void deliverFloat(PluginState &state, CollectiveLight &terms, const PluginContext &context, int index, float value)
+namespace {
+
+// The IBIS and other values: kept apart from the lamps and gauges, which
+// come most often.
+[[gnu::noinline]] void deliverOther(PluginState &state, const PluginContext &context, int index, float value)
 {
     const char sep = context.decimalSeparator;
-    if (index < 0)
-        return;
-    if (index < kLightChannels) {
-        deliverLight(state, terms, index, value, sep);
-        state.touch();
-        return;
-    }
-    if (index >= kFirstGaugeIndex && index < kFirstGaugeIndex + kGaugeSlots) {
-        if (state.experimentalMode)
-            return;
-        const int s = index - kFirstGaugeIndex + 1;
-        GaugeSlot &slot = state.gauges[s - 1];
-        servoText(slot.current, slot, s, value, state.factorSwitch, sep);
-        state.touch();
-        return;
-    }
     switch (index) {
     case 32:
         state.rememberedLineKey = lineKeyOf(state.lineText, state.routeText);
@@ -142,12 +124,40 @@ void deliverFloat(PluginState &state, CollectiveLight &terms, const PluginContex
     state.touch();
 }
 
-bool deliverString(PluginState &state, const PluginContext &context, int index, std::string_view value)
+} // namespace
+
+void deliverFloat(PluginState &state, CollectiveLight &terms, const PluginContext &context, int index, float value)
+{
+    if (static_cast<unsigned>(index) < static_cast<unsigned>(kLightChannels)) {
+        deliverLight(state, terms, index, value, context.decimalSeparator);
+        state.touch();
+        return;
+    }
+    const unsigned slotIndex = static_cast<unsigned>(index - kFirstGaugeIndex);
+    if (slotIndex < static_cast<unsigned>(kGaugeSlots)) {
+        if (state.experimentalMode)
+            return;
+        GaugeSlot &slot = state.gauges[slotIndex];
+        servoText(slot.current, slot, int(slotIndex) + 1, value, state.factorSwitch, context.decimalSeparator);
+        state.touch();
+        return;
+    }
+    if (index >= 0)
+        deliverOther(state, context, index, value);
+}
+
+namespace {
+
+// The string map for a value that `text` gives as a view (with a scratch
+// buffer when it has to be converted) and `into` writes into an item.
+template<typename Text, typename Into>
+bool deliverStringBy(PluginState &state, const PluginContext &context, int index, Text text, Into into)
 {
     bool clearWriteFlag = false;
     switch (index) {
     case 0:
         if (state.hofFileSwitch) {
+            const std::string_view value = text();
             if (state.stopName == value)
                 return true;
             state.stopName.assign(value);
@@ -156,22 +166,42 @@ bool deliverString(PluginState &state, const PluginContext &context, int index, 
             lookUpStopName(state, context);
         }
         break;
-    case 1: state.delayMinutes.assign(value); break;
-    case 2: state.delaySeconds.assign(value); break;
+    case 1: into(state.delayMinutes); break;
+    case 2: into(state.delaySeconds); break;
     case 3:
         if (!state.delaySwitch)
             return false;
-        state.delayText.assign(value);
+        into(state.delayText);
         state.delayText += state.delayMinutes;
         state.delayText += '.';
         state.delayText += state.delaySeconds;
         break;
-    case 4: state.printerText.assign(value); break;
-    case 5: state.complexLine.assign(value); break;
+    case 4: into(state.printerText); break;
+    case 5: into(state.complexLine); break;
     default: return false;
     }
     state.touch();
     return clearWriteFlag;
+}
+
+} // namespace
+
+bool deliverString(PluginState &state, const PluginContext &context, int index, std::string_view value)
+{
+    return deliverStringBy(
+        state, context, index, [value] { return value; }, [value](std::string &item) { item.assign(value); });
+}
+
+bool deliverString(PluginState &state, const PluginContext &context, int index, const char16_t *value,
+                   std::string &scratch)
+{
+    return deliverStringBy(
+        state, context, index,
+        [&] {
+            utf16ToCp1252(value, scratch);
+            return std::string_view(scratch);
+        },
+        [value](std::string &item) { utf16ToCp1252(value, item); });
 }
 
 } // namespace veska::plugin
