@@ -1,12 +1,14 @@
-#include "plugin/win32/win32_text.h"
+#include "win32/text.h"
 
 #include "common/cp1252.h"
 
+#include <algorithm>
+#include <climits>
 #include <vector>
 
 extern "C" IMAGE_DOS_HEADER __ImageBase;
 
-namespace veska::plugin::win32 {
+namespace veska::win32 {
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows strings are UTF-16");
 
@@ -23,6 +25,30 @@ std::u16string_view asUtf16(std::wstring_view s)
 }
 
 } // namespace
+
+std::wstring wideFromAnsi(std::string_view ansi)
+{
+    if (ansi.empty())
+        return {};
+    const int size = static_cast<int>(std::min<size_t>(ansi.size(), INT_MAX));
+    const int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, nullptr, 0);
+    std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+    if (n > 0)
+        MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, out.data(), n);
+    return out;
+}
+
+std::string ansiFromWide(std::wstring_view text)
+{
+    if (text.empty())
+        return {};
+    const int size = static_cast<int>(std::min<size_t>(text.size(), INT_MAX));
+    const int n = WideCharToMultiByte(CP_ACP, 0, text.data(), size, nullptr, 0, "?", nullptr);
+    std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0)
+        WideCharToMultiByte(CP_ACP, 0, text.data(), size, out.data(), n, "?", nullptr);
+    return out;
+}
 
 std::wstring wideFromCp1252(std::string_view cp1252)
 {
@@ -59,4 +85,4 @@ HINSTANCE thisModule()
     return reinterpret_cast<HINSTANCE>(&__ImageBase);
 }
 
-} // namespace veska::plugin::win32
+} // namespace veska::win32
