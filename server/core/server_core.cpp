@@ -1,5 +1,6 @@
 #include "server/core/server_core.h"
 
+#include "common/boxes.h"
 #include "common/error.h"
 #include "common/platform_errors.h"
 #include "common/value_text.h"
@@ -38,7 +39,7 @@ void ServerCore::FormCreate()
             loadSettings();
             Button1Click();
         },
-        [this](const std::string &message) { platform_.showError(message, false); });
+        [](const std::string &message) { showError(message); });
 }
 
 // --- Listener and reader ----------------------------------------------------
@@ -83,11 +84,11 @@ void ServerCore::ServerClientRead(std::string_view bytes)
     }
 }
 
-void ServerCore::clientSocketError(int winsockCode) { platform_.showError(asyncSocketErrorText(winsockCode), false); }
+void ServerCore::clientSocketError(int winsockCode) { showError(asyncSocketErrorText(winsockCode)); }
 
 void ServerCore::clientReceiveError(int winsockCode)
 {
-    platform_.showError(socketApiErrorText(winsockCode, "recv"), false);
+    showError(socketApiErrorText(winsockCode, "recv"));
 }
 
 // --- Device channel rows ----------------------------------------------------
@@ -171,7 +172,7 @@ void ServerCore::Timer1Timer()
         // Once, not once per tick, until a write goes through again.
         if (!tickErrorShown_) {
             tickErrorShown_ = true;
-            platform_.showError(e.message(), true);
+            showError(e.message(), BoxMode::NonBlocking);
         }
     }
 }

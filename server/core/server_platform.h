@@ -7,8 +7,8 @@
 #include <string_view>
 
 // What the server's core needs from the system it runs on: serial ports, a
-// listening TCP socket, timers, the start of an outside program and the
-// error box. The Win32 layer gives the real ones; the native tests their own.
+// listening TCP socket, timers, and the start of an outside program
+// (the boxes go through common/boxes.h). The Win32 layer gives the real ones; the native tests their own.
 namespace veska::server {
 
 // One serial port behind a device channel: 115200 8N1, no handshake, DTR and
@@ -57,8 +57,6 @@ public:
     // (Windows-1252), hidden, in that working folder; the result is not used.
     virtual void startProgram(std::string_view file, std::string_view cp1252Parameters,
                               const std::filesystem::path &workingFolder) = 0;
-    // The error box; a non-blocking one does not hold up the caller.
-    virtual void showError(const std::string &utf8Message, bool nonBlocking) = 0;
 
     // What the window shows has changed.
     virtual void statusChanged() {}

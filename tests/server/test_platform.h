@@ -2,7 +2,7 @@
 
 // The server core on the native platform pieces: real pseudo-terminal boards,
 // a real listener on a free port of 127.0.0.1, a temporary program folder;
-// timers, program starts and error boxes recorded.
+// timers and program starts recorded (the boxes by common's RecordingBoxes).
 #include "server/core/server_core.h"
 #include "server/posix/posix_listener.h"
 #include "server/posix/posix_serial_port.h"
@@ -26,11 +26,6 @@ public:
     {
         starts.push_back({std::string(file), std::string(params), folder});
     }
-    void showError(const std::string &message, bool nonBlocking) override
-    {
-        errors.push_back(message);
-        nonBlockingErrors.push_back(nonBlocking);
-    }
     void monitorChanged() override { ++monitorChanges; }
 
     struct TimerCall
@@ -47,8 +42,6 @@ public:
     PosixListener listener_;
     std::vector<TimerCall> timerCalls;
     std::vector<Start> starts;
-    std::vector<std::string> errors;
-    std::vector<bool> nonBlockingErrors;
     int monitorChanges = 0;
 };
 

@@ -1,4 +1,5 @@
 // The server's core on real pseudo-terminal boards and a real listener.
+#include "common/boxes.h"
 #include "common/error.h"
 #include "common/line_file.h"
 #include "tests/server/test_platform.h"
@@ -106,6 +107,7 @@ protected:
         return "<no error>";
     }
 
+    RecordingBoxes boxes;
     TempFolder dir;
     TestPlatform platform;
     ServerCore core{platform, dir.path(), 0};
@@ -135,7 +137,7 @@ TEST_F(ServerCoreTest, SwitchOnTextsAndNothingAtSwitchOff)
         EXPECT_FALSE(core.isPortOpen(r.row));
         EXPECT_EQ(board.readAvailable(), "");
     }
-    EXPECT_TRUE(platform.errors.empty());
+    EXPECT_TRUE(boxes.errors().empty());
 }
 
 TEST_F(ServerCoreTest, DataStringOverTcpReachesRows126)
@@ -186,7 +188,7 @@ TEST_F(ServerCoreTest, ShortDataStringsAndTagsAreNotLookedAt)
     core.ServerClientRead(dataString("A1", "u1") + dataString("A2", "u2"));
     EXPECT_EQ(core.monitor(2), "A1");
     EXPECT_EQ(row1.readAtLeast(2), "A1");
-    EXPECT_TRUE(platform.errors.empty());
+    EXPECT_TRUE(boxes.errors().empty());
 }
 
 TEST_F(ServerCoreTest, SwitchOffClosesOnlyItsOwnPort)
@@ -355,8 +357,9 @@ TEST_F(ServerCoreTest, FailingTickShownOnce)
     core.Timer1Timer();
     core.Timer1Timer();
     core.Timer1Timer();
-    EXPECT_EQ(platform.errors, std::vector<std::string>{"Port Not Open"});
-    EXPECT_EQ(platform.nonBlockingErrors, std::vector<bool>{true});
+    EXPECT_EQ(boxes.errors(), std::vector<std::string>{"Port Not Open."});
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].mode, BoxMode::NonBlocking);
 
     Pty ibis;
     core.setPortName(3, ibis.slavePath());
@@ -367,7 +370,7 @@ TEST_F(ServerCoreTest, FailingTickShownOnce)
     core.switchRow(3, false);
     core.Timer1Timer();
     core.Timer1Timer();
-    EXPECT_EQ(platform.errors, (std::vector<std::string>{"Port Not Open", "Port Not Open"}));
+    EXPECT_EQ(boxes.errors(), (std::vector<std::string>{"Port Not Open.", "Port Not Open."}));
     EXPECT_EQ(printer.readAvailable(), "");
 }
 
@@ -423,7 +426,7 @@ TEST_F(ServerCoreTest, ListenerStartStopAndClients)
     EXPECT_FALSE(platform.listener_.isOpen());
     EXPECT_TRUE(a.closedByServer(2000));
     EXPECT_TRUE(b.closedByServer(2000));
-    EXPECT_TRUE(platform.errors.empty());
+    EXPECT_TRUE(boxes.errors().empty());
 }
 
 TEST_F(ServerCoreTest, AddressInUse)
@@ -443,7 +446,7 @@ TEST_F(ServerCoreTest, StartLoadsSettingsAndListens)
 {
     writeFile(core.settingsPath(), kFixture);
     core.FormCreate();
-    EXPECT_TRUE(platform.errors.empty());
+    EXPECT_TRUE(boxes.errors().empty());
     EXPECT_EQ(core.statusText(), "Compound was prepared. Data can be received.");
     EXPECT_TRUE(platform.listener_.isOpen());
     // Boxes by settings line: line 3 is row 2's box, line 4 row 1's.
@@ -461,10 +464,10 @@ TEST_F(ServerCoreTest, StartLoadsSettingsAndListens)
 TEST_F(ServerCoreTest, StartWithoutSettingsDoesNotListen)
 {
     core.FormCreate();
-    ASSERT_EQ(platform.errors.size(), 1u);
-    EXPECT_EQ(platform.errors[0], "Datei " + displayPath(core.settingsPath())
-                                      + " kann nicht geöffnet werden. Das System kann die angegebene Datei nicht finden");
-    EXPECT_FALSE(platform.nonBlockingErrors[0]);
+    ASSERT_EQ(boxes.errors().size(), 1u);
+    EXPECT_EQ(boxes.errors()[0], "Datei " + displayPath(core.settingsPath())
+                                      + " kann nicht geöffnet werden. Das System kann die angegebene Datei nicht finden.");
+    EXPECT_EQ(boxes.boxes[0].mode, BoxMode::Modal);
     EXPECT_FALSE(platform.listener_.isOpen());
     EXPECT_EQ(core.statusText(), "not connect");
     EXPECT_EQ(core.portName(2), "");
@@ -505,13 +508,13 @@ TEST_F(ServerCoreTest, SaveRewritesOnlyItsLines)
         expected.replace(expected.find("\r\n500\r\n"), 7, "\r\n250\r\n");
         EXPECT_EQ(readFile(core.settingsPath()), expected);
     }
-    EXPECT_TRUE(platform.errors.empty());
+    EXPECT_TRUE(boxes.errors().empty());
 }
 
 TEST_F(ServerCoreTest, SaveAfterAFailedLoad)
 {
     core.FormCreate();
-    ASSERT_EQ(platform.errors.size(), 1u);
+    ASSERT_EQ(boxes.errors().size(), 1u);
     core.setPortName(1, "COM1");
     // A file that has appeared meanwhile is never replaced.
     writeFile(core.settingsPath(), kFixture);
