@@ -1,7 +1,8 @@
 // Boards without hardware: one pseudo-terminal per COM port name, linked in a
 // Wine prefix's dosdevices folder (dosdevices/com3 -> /dev/pts/N), so a
 // Windows program under Wine opens COM3 and writes to it. What each board
-// receives is appended to RECORD/comN (--record) or shown on standard output.
+// receives is written to RECORD/board-comN (--record; Windows takes a file
+// named like a device, "com3", for the device) or shown on standard output.
 //
 //   pty_boards --dosdevices DIR [--record DIR] com3 com4 ... [-- COMMAND ARGS...]
 //
@@ -100,7 +101,7 @@ int main(int argc, char **argv)
             return 2;
         }
         if (!recordDir.empty())
-            b.record = std::fopen((recordDir / name).c_str(), "ab");
+            b.record = std::fopen((recordDir / ("board-" + name)).c_str(), "wb");
         else
             std::printf("%s -> %s\n", name.c_str(), b.pty->slavePath().c_str());
         boards.push_back(std::move(b));

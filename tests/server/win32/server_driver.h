@@ -73,7 +73,7 @@ public:
             folder_ = fs::path(L"Z:" + std::wstring(dir));
     }
     bool present() const { return !folder_.empty(); }
-    std::string all(const char *com) const { return readBytes(folder_ / com); }
+    std::string all(const char *com) const { return readBytes(folder_ / (std::string("board-") + com)); }
     // Everything that came after the mark.
     std::size_t mark(const char *com) const { return all(com).size(); }
     std::string since(const char *com, std::size_t mark) const

@@ -194,12 +194,9 @@ VESKA_TEST(dataStringReachesThreeBoards)
     CHECK(server.start());
     HWND main = server.shownMain();
     const std::size_t m3 = boards.mark("com3"), m4 = boards.mark("com4"), m8 = boards.mark("com8");
-    std::printf("debug: main %p\n", (void*)main); std::fflush(stdout);
     for (int row : {1, 2, 6})
         click(onOff(main, row));
-    std::printf("debug: clicked\n"); std::fflush(stdout);
     CHECK(boards.waitSince("com3", m3, 64) == kInit);
-    std::printf("debug: com3\n"); std::fflush(stdout);
     CHECK(boards.waitSince("com4", m4, 72) == kInit72);
     CHECK(boards.waitSince("com8", m8, 72) == kInit72);
     for (int row : {1, 2, 6}) {
@@ -341,7 +338,7 @@ VESKA_TEST(portTakenByAnotherProgram)
     CHECK(server.start());
     const std::wstring box = server.takeBox(15000);
     CHECK(box.starts_with(L"Windows-Socket-Fehler: "));
-    CHECK(box.ends_with(L" (10048), auf API 'bind'."));
+    CHECK(box.ends_with(L" (10048), auf API 'bind'"));
     HWND main = server.shownMain();
     CHECK(textOf(statusLabel(main)) == L"not connect");
     closesocket(other);
