@@ -3,8 +3,7 @@
 // at ";" into a reused vector. Splits are timed in batches; a sample is one
 // batch's time per split.
 
-#include "bench_figures.h"
-#include "common/data_string.h"
+#include "batch_timing.h"
 
 #include <string_view>
 #include <vector>
@@ -17,14 +16,7 @@ namespace {
 constexpr int kBatch = 1000;
 constexpr int kBatches = 3000;
 
-const std::string &dataString()
-{
-    static const std::string s = composeDataString(
-        "\"u109v117w138x122y10z106t57\"",
-        "\"A0B1C0D0E0F1G0H0I0J0K1L0M0N0O0P1Q0R0S0T0U1V0W0X0Y0Z1a0b0c0d0e0f1\"", kQuotedForNowDisabled,
-        kQuotedForNowDisabled, "\"Rathausbogen\"", "ZX");
-    return s;
-}
+const std::string &dataString() { return pluginDataString(); }
 
 void plainSplit(std::string_view text, std::vector<std::string_view> &fields)
 {
@@ -42,18 +34,9 @@ void plainSplit(std::string_view text, std::vector<std::string_view> &fields)
 }
 
 template<typename Split>
-std::vector<double> timeBatches(benchmark::State &st, Split split)
+std::vector<double> timeSplits(benchmark::State &st, Split split)
 {
-    std::vector<double> samples;
-    samples.reserve(kBatches);
-    for (auto _ : st) {
-        const auto t0 = Clock::now();
-        for (int k = 0; k < kBatch; ++k)
-            split();
-        const auto t1 = Clock::now();
-        st.SetIterationTime(secondsBetween(t0, t1));
-        samples.push_back(secondsBetween(t0, t1) / kBatch);
-    }
+    std::vector<double> samples = timeBatches(st, kBatch, kBatches, split);
     st.SetBytesProcessed(std::int64_t(st.iterations()) * kBatch * std::int64_t(dataString().size()));
     st.counters["bytes"] = double(dataString().size());
     return samples;
@@ -63,7 +46,7 @@ void BM_FieldSplit(benchmark::State &st)
 {
     FieldSplit split;
     const std::string &text = dataString();
-    std::vector<double> samples = timeBatches(st, [&] {
+    std::vector<double> samples = timeSplits(st, [&] {
         std::string_view view = text;
         benchmark::DoNotOptimize(view);
         split.split(view);
@@ -79,7 +62,7 @@ void BM_PlainSplit(benchmark::State &st)
 {
     std::vector<std::string_view> fields;
     const std::string &text = dataString();
-    std::vector<double> samples = timeBatches(st, [&] {
+    std::vector<double> samples = timeSplits(st, [&] {
         std::string_view view = text;
         benchmark::DoNotOptimize(view);
         plainSplit(view, fields);

@@ -12,3 +12,6 @@ if(TARGET veska_win64)
 
   veska_boards_test(tst_server_program PROGRAM ${VESKA_WIN64_TESTS}/tst_server_program.exe)
 endif()
+
+# The read path's bare benchmark model gives what the core gives.
+veska_gtest(tst_server_bare_model SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_server_bare_model.cpp LIBS veska_server_core)

@@ -307,6 +307,25 @@ inline void setBoxText(HWND combo, const std::wstring &text)
 // A click that may open a box: posted, so the test goes on while it is open.
 inline void click(HWND control) { PostMessageW(control, BM_CLICK, 0, 0); }
 
+// Ticks or unticks a check box by clicking it; a window that has only just
+// shown may miss a first click, so it clicks again until the state is there.
+inline bool setChecked(HWND box, bool checked)
+{
+    const auto state = [&] {
+        DWORD_PTR s = 0;
+        SendMessageTimeoutW(box, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 2000, &s);
+        return s == BST_CHECKED;
+    };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (state() == checked)
+            return true;
+        click(box);
+        if (waitFor([&] { return state() == checked; }, 2000))
+            return true;
+    }
+    return false;
+}
+
 // A client of the server on 127.0.0.1:44044.
 class Client
 {

@@ -20,7 +20,7 @@ int main(int argc, char **argv)
         const int row = std::atoi(argv[i]);
         if (row < 1 || row > 6)
             return 2;
-        click(onOff(main, row));
+        setChecked(onOff(main, row), true);
         if (!waitFor([&] { return textOf(rowStatus(main, row)) == L"connect"; }, 5000)) {
             std::printf("switch_rows: row %d did not switch on\n", row);
             ++failed;

@@ -66,7 +66,7 @@ VESKA_TEST(boardsFollowTheDemoDrive)
     CHECK(server.start());
     HWND main = server.shownMain();
     for (int row : {1, 2, 6})
-        click(onOff(main, row));
+        CHECK(setChecked(onOff(main, row), true));
     CHECK(boards.waitSince("com8", 0, 72).size() == 72);
 
     // A simulator folder: the default installation, the twin, simhost.

@@ -195,7 +195,7 @@ VESKA_TEST(dataStringReachesThreeBoards)
     HWND main = server.shownMain();
     const std::size_t m3 = boards.mark("com3"), m4 = boards.mark("com4"), m8 = boards.mark("com8");
     for (int row : {1, 2, 6})
-        click(onOff(main, row));
+        CHECK(setChecked(onOff(main, row), true));
     CHECK(boards.waitSince("com3", m3, 64) == kInit);
     CHECK(boards.waitSince("com4", m4, 72) == kInit72);
     CHECK(boards.waitSince("com8", m8, 72) == kInit72);
@@ -212,7 +212,7 @@ VESKA_TEST(dataStringReachesThreeBoards)
     CHECK(textOf(monitorLabel(main, 0)) == std::wstring(kLights.begin(), kLights.end()));
 
     // Row 1 off: its port closes, rows 2 and 6 go on; nothing at switch-off.
-    click(onOff(main, 1));
+    CHECK(setChecked(onOff(main, 1), false));
     CHECK(waitFor([&] { return textOf(rowStatus(main, 1)) == L"disabled"; }));
     CHECK(client.send("BX;\"u1\";\"A1\";i;p;\"d\";"));
     CHECK(boards.waitSince("com8", m8, 72 + kLights.size() + kGauges.size() + 4).ends_with("A1u1"));
@@ -232,13 +232,13 @@ VESKA_TEST(portThatDoesNotExist)
     CHECK(server.start());
     HWND main = server.shownMain();
     setBoxText(portBox(main, 2), L"COM19");
-    click(onOff(main, 2));
+    CHECK(setChecked(onOff(main, 2), true));
     CHECK_EQ(server.takeBox(), std::wstring(L"Unable to open com port (Error: 2)"));
     CHECK(server.lastBoxCaption() == kBoxCaption);
     // The row stays ticked with "connect".
     CHECK_EQ(SendMessageW(onOff(main, 2), BM_GETCHECK, 0, 0), LRESULT(BST_CHECKED));
     CHECK(textOf(rowStatus(main, 2)) == L"connect");
-    click(onOff(main, 2));
+    CHECK(setChecked(onOff(main, 2), false));
     CHECK(waitFor([&] { return textOf(rowStatus(main, 2)) == L"disabled"; }));
     CHECK(server.takeBox(500).empty());
     // "Button4" with row 1 off.
