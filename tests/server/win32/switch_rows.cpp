@@ -9,8 +9,16 @@ using namespace veska::wintest;
 
 int main(int argc, char **argv)
 {
+    // The server's window: the plugin's window has the same class.
     HWND main = nullptr;
-    waitFor([&] { return (main = FindWindowW(L"TForm1", kMainCaption)) && IsWindowVisible(main); }, 30000);
+    waitFor(
+        [&] {
+            for (HWND w = FindWindowW(L"TForm1", nullptr); w; w = FindWindowExW(nullptr, w, L"TForm1", nullptr))
+                if (IsWindowVisible(w) && textOf(w) == kMainCaption && controlByCaption(w, L"Button", L"on/off"))
+                    main = w;
+            return main != nullptr;
+        },
+        30000);
     if (!main) {
         std::printf("switch_rows: no visible server window\n");
         return 1;
