@@ -127,11 +127,20 @@ void ListeningSocket::onEvent(SOCKET socket, int event, int error)
         events_.clientError(error);
         return;
     }
-    // Everything there is now, in one receive: one data string.
-    u_long available = 0;
-    ioctlsocket(socket, FIONREAD, &available);
-    buffer_.resize(std::max<std::size_t>(kMinimumRead, available));
-    const int n = recv(socket, buffer_.data(), int(buffer_.size()), 0);
+    // Everything there is now is one data string: one receive, and more
+    // only when it filled the buffer.
+    buffer_.resize(kMinimumRead);
+    int n = recv(socket, buffer_.data(), int(buffer_.size()), 0);
+    while (n > 0 && std::size_t(n) == buffer_.size()) {
+        u_long more = 0;
+        if (ioctlsocket(socket, FIONREAD, &more) != 0 || more == 0)
+            break;
+        buffer_.resize(buffer_.size() + more);
+        const int m = recv(socket, buffer_.data() + n, int(more), 0);
+        if (m <= 0)
+            break;
+        n += m;
+    }
     if (n > 0) {
         events_.clientRead(std::string_view(buffer_.data(), std::size_t(n)));
         return;

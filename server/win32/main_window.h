@@ -92,6 +92,8 @@ private:
     void takeFieldTexts();
     void showFieldTexts();
     void FormClose();
+    void refreshMonitor();
+    static constexpr UINT kRefreshMonitor = WM_APP + 1;
 
     // ListenerEvents
     void clientRead(std::string_view bytes) override { core_.ServerClientRead(bytes); }
@@ -107,6 +109,7 @@ private:
     SocketListener listener_{*this};
     ServerCore core_;
     bool closing_ = false;
+    bool monitorRefreshPending_ = false;
 };
 
 } // namespace veska::server

@@ -42,3 +42,12 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8 AND TARGET veska_server)
   set_target_properties(tst_e2e_simhost PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   add_dependencies(tst_e2e_simhost veska_server VESKA simhost)
 endif()
+
+# The bare baseline of bench/bench_server_wine.cpp, beside the benchmarks.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  add_executable(bare_relay ${PROJECT_SOURCE_DIR}/bench/bare_relay.cpp)
+  target_compile_definitions(bare_relay PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+  target_link_libraries(bare_relay PRIVATE ws2_32)
+  target_link_options(bare_relay PRIVATE -mconsole)
+  set_target_properties(bare_relay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endif()
