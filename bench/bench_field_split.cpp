@@ -4,7 +4,7 @@
 // batches; a sample is one batch's time per split.
 
 #include "bare_split.h"
-#include "bench_figures.h"
+#include "batch_timing.h"
 #include "split_input.h"
 #include "common/data_string.h"
 
@@ -20,18 +20,9 @@ constexpr int kBatch = 1000;
 constexpr int kBatches = 3000;
 
 template<typename Split>
-std::vector<double> timeBatches(benchmark::State &st, Split split)
+std::vector<double> timeSplits(benchmark::State &st, Split split)
 {
-    std::vector<double> samples;
-    samples.reserve(kBatches);
-    for (auto _ : st) {
-        const auto t0 = Clock::now();
-        for (int k = 0; k < kBatch; ++k)
-            split();
-        const auto t1 = Clock::now();
-        st.SetIterationTime(secondsBetween(t0, t1));
-        samples.push_back(secondsBetween(t0, t1) / kBatch);
-    }
+    std::vector<double> samples = timeBatches(st, kBatch, kBatches, split);
     st.SetBytesProcessed(std::int64_t(st.iterations()) * kBatch * std::int64_t(dataString().size()));
     st.counters["bytes"] = double(dataString().size());
     return samples;
@@ -41,7 +32,7 @@ void BM_FieldSplit(benchmark::State &st)
 {
     FieldSplit split;
     const std::string &text = dataString();
-    std::vector<double> samples = timeBatches(st, [&] {
+    std::vector<double> samples = timeSplits(st, [&] {
         std::string_view view = text;
         benchmark::DoNotOptimize(view);
         split.split(view);
@@ -57,7 +48,7 @@ void BM_BareSplit(benchmark::State &st)
 {
     BareSplit split;
     const std::string &text = dataString();
-    std::vector<double> samples = timeBatches(st, [&] {
+    std::vector<double> samples = timeSplits(st, [&] {
         std::string_view view = text;
         benchmark::DoNotOptimize(view);
         benchmark::DoNotOptimize(split.split(view).data());

@@ -14,6 +14,7 @@ copy_bin() { # copy_bin built-file target-folder
 # simhost and the plugin are the 64-bit Windows builds, run under Wine.
 copy_bin build/win64/simhost/simhost.exe "$sim"
 copy_bin build/win64/plugin/VESKA.dll "$sim/Plugins"
-copy_bin "build/server/VESKA Server" "$root/VESKA Server"
+# The server is the 64-bit Windows program, run under Wine.
+copy_bin "build/win64/server/win32/VESKA Server.exe" "$root/VESKA Server"
 copy_bin build/testsender/QRW "$root/QRW"
 copy_bin build/creator/Tesselo "$sim/Plugins/VESKA/Tesselo"

@@ -23,7 +23,8 @@ constexpr int kLongWait = 20000;
 // Bytes the board has received, collected as they come.
 bool boardGot(test::Pty &board, QByteArray &got, const QByteArray &wanted)
 {
-    got += board.readAvailable();
+    const std::string bytes = board.readAvailable();
+    got.append(bytes.data(), qsizetype(bytes.size()));
     return got.contains(wanted);
 }
 
@@ -39,13 +40,13 @@ private slots:
 
 private:
     test::Pty board_;
-    test::ServerOnDisplay server_;
+    test::ServerUnderWine server_;
     QByteArray got_;
 };
 
 void TestSenderEndToEnd::initTestCase()
 {
-    const QString failure = server_.start(QStringLiteral(VESKA_SERVER_BINARY), board_, got_);
+    const QString failure = server_.start(board_, got_);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 

@@ -4,42 +4,35 @@
 
 #include <QByteArray>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QString>
-#include <QStringList>
 #include <QTemporaryDir>
 
 namespace veska::test {
 
-// Runs a helper program to its end; its standard output, or nothing when it
-// failed or took longer than the time-out.
-QByteArray runProgram(const QString &program, const QStringList &args, const QProcessEnvironment &env,
-                      int timeoutMs = 20000);
-
 // What a board on row 6 gets when the row is switched on.
 QByteArray row6SwitchOnText();
 
-// The real VESKA Server on an X display of its own (Xvfb), in a program
-// folder of its own whose settings put a board on row 6 ("indicator lights
-// and gauges"), with that row's "on/off" box ticked through its window as a
-// user would (xdotool). Ends both when it goes.
-class ServerOnDisplay
+// The real "VESKA Server.exe" under Wine, in a program folder of its own in
+// the Wine prefix, whose settings put a board (a pseudo-terminal linked as
+// COM8 in the prefix's dosdevices) on row 6 ("indicator lights and gauges"),
+// with that row's "on/off" box ticked through its window as a user would
+// (switch_rows.exe). Ends it when it goes.
+class ServerUnderWine
 {
 public:
-    ServerOnDisplay() = default;
-    ~ServerOnDisplay() { stop(); }
-    ServerOnDisplay(const ServerOnDisplay &) = delete;
-    ServerOnDisplay &operator=(const ServerOnDisplay &) = delete;
+    ServerUnderWine() = default;
+    ~ServerUnderWine() { stop(); }
+    ServerUnderWine(const ServerUnderWine &) = delete;
+    ServerUnderWine &operator=(const ServerUnderWine &) = delete;
 
     // Empty when row 6 is on; else what went wrong. What the board has
     // received so far is added to `got`.
-    QString start(const QString &serverBinary, Pty &board, QByteArray &got);
+    QString start(Pty &board, QByteArray &got);
     void stop();
 
 private:
-    QProcess display_;
     QProcess server_;
-    QProcessEnvironment env_;
+    QString link_;
     QTemporaryDir folder_;
 };
 
