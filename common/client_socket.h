@@ -38,4 +38,10 @@ public:
     virtual void closeSocket() = 0;
 };
 
+// The rule of "Connect" on a socket that is active (connected or
+// connecting): true when it keeps its connection, which it does for the same
+// host without regard to case; another host throws veska::Error with the
+// platform's text. An inactive socket gives false: an attempt may start.
+bool keepsActiveConnection(bool active, std::string_view currentHost, std::string_view host);
+
 } // namespace veska

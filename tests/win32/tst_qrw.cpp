@@ -513,7 +513,8 @@ VESKA_TEST(connectRefusals)
         {"other host while connected", {L"127.0.0.1", L"localhost"},
          L"Wert kann nicht ge\u00e4ndert werden, w\u00e4hrend der Socket aktiv ist.", true},
         {"same host, other case", {L"localhost", L"LocalHost"}, L"", true},
-        {"name that does not resolve", {L"no-such-host.invalid"}, L"11001", false},
+        {"name that does not resolve", {L"no-such-host.invalid"},
+         L"Windows-Socket-Fehler: Der angegebene Host ist unbekannt (11001), auf API 'ASync Lookup'", false},
     };
     for (const auto &c : cases) {
         Row row(c.name);
@@ -533,14 +534,11 @@ VESKA_TEST(connectRefusals)
         } else {
             const Box box = waitForBox(qrw.pid(), 15000);
             CHECK_EQ(box.caption, std::wstring(kTitle));
-            if (c.box == L"11001")
-                CHECK(box.text.find(L"11001") != std::wstring::npos);
-            else
-                CHECK_EQ(box.text, c.box);
+            CHECK_EQ(box.text, c.box);
             closeBox(box);
         }
         CHECK_EQ(server.connections(), c.sends ? 1 : 0);
     }
 }
 
-int main(int argc, char **argv) { return veska::wintest::runAll(argc, argv); }
+VESKA_TEST_MAIN_HERE()

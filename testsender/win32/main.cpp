@@ -1,54 +1,21 @@
 // QRW: the test sender. One window on one thread; it ends when the window closes.
-#include "plugin/core/boxes.h"
-#include "plugin/win32/win32_text.h"
-#include "testsender/win32/client_socket.h"
+#include "testsender/core/sender_link.h"
 #include "testsender/win32/main_window.h"
+#include "win32/locale.h"
+#include "win32/message_boxes.h"
+#include "win32/winsock_client.h"
 
 #include <windows.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
-#include <vector>
 
-using namespace veska::testsender;
+using namespace veska;
 
 namespace {
 
 constexpr wchar_t kTitle[] = L"QRW - VESKA Test Tool";
-constexpr UINT kLaterBoxMessage = WM_APP + 1;
-
-HWND boxOwner = nullptr;
-HWND application = nullptr;
-
-// Error boxes captioned with the application title. A box from a socket
-// event waits until the handler that runs has ended.
-class Boxes : public veska::plugin::Boxes
-{
-public:
-    void error(const std::string &text, veska::plugin::BoxMode mode) override { show(text, MB_ICONERROR, mode); }
-    void message(const std::string &text, veska::plugin::BoxMode mode) override { show(text, 0, mode); }
-
-    static void show(const std::string &utf8, UINT icon, veska::plugin::BoxMode mode)
-    {
-        if (mode == veska::plugin::BoxMode::NonBlocking && application) {
-            PostMessageW(application, kLaterBoxMessage, icon, reinterpret_cast<LPARAM>(new std::string(utf8)));
-            return;
-        }
-        MessageBoxW(boxOwner, veska::plugin::win32::wideFromUtf8(utf8).c_str(), kTitle, MB_OK | icon);
-    }
-};
-
-// The application's own window: hidden from view, it carries the title on
-// the task bar and owns the form.
-LRESULT CALLBACK applicationProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == kLaterBoxMessage) {
-        auto *text = reinterpret_cast<std::string *>(lParam);
-        Boxes::show(*text, static_cast<UINT>(wParam), veska::plugin::BoxMode::Modal);
-        delete text;
-        return 0;
-    }
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-}
 
 std::filesystem::path programFolder()
 {
@@ -64,32 +31,27 @@ std::filesystem::path programFolder()
     return std::filesystem::path(path).parent_path();
 }
 
-char localeDecimalSeparator()
-{
-    wchar_t separator[4] = {};
-    if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, 4) > 0 && separator[0] < 0x80)
-        return static_cast<char>(separator[0]);
-    return ',';
-}
-
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 {
+    // The application's own window: out of sight, it carries the title on
+    // the task bar and owns the form.
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = applicationProc;
+    wc.lpfnWndProc = DefWindowProcW;
     wc.hInstance = instance;
     wc.lpszClassName = L"TApplication";
     RegisterClassExW(&wc);
-    application = CreateWindowExW(0, L"TApplication", kTitle, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                                  0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
-    static Boxes boxes;
-    veska::plugin::installBoxes(&boxes);
+    HWND application = CreateWindowExW(0, L"TApplication", kTitle, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                                       GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
+                                       nullptr, nullptr, instance, nullptr);
+    win32::installMessageBoxes(kTitle);
 
-    win32::ClientSocket socket;
-    win32::TestSenderWindow window(application, socket, programFolder(), localeDecimalSeparator());
-    boxOwner = window.hwnd();
+    testsender::SenderLink link;
+    link.setDriver(std::make_unique<win32::WinsockClient>(link));
+    testsender::win32::TestSenderWindow window(application, link, programFolder(), win32::decimalSeparator());
+    win32::setBoxOwner(window.hwnd());
     ShowWindow(application, SW_SHOWNOACTIVATE);
     window.show();
 
@@ -101,6 +63,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
-    boxOwner = nullptr;
+    win32::setBoxOwner(nullptr);
     return 0;
 }

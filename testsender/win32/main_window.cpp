@@ -1,17 +1,18 @@
 #include "testsender/win32/main_window.h"
 
+#include "common/boxes.h"
 #include "common/error.h"
-#include "plugin/core/boxes.h"
-#include "plugin/win32/win32_text.h"
-#include "plugin/win32/window_classes.h"
-
+#include "win32/controls.h"
+#include "win32/text.h"
+#include "win32/window_classes.h"
 
 namespace veska::testsender::win32 {
 
-using plugin::win32::cp1252FromWide;
-using plugin::win32::thisModule;
-using plugin::win32::wideFromCp1252;
-using plugin::win32::windowText;
+using veska::win32::ansiFromWide;
+using veska::win32::createChild;
+using veska::win32::thisModule;
+using veska::win32::wideFromAnsi;
+using veska::win32::windowText;
 
 namespace {
 
@@ -25,22 +26,8 @@ constexpr const wchar_t *kPortLabels[kGaugeChannels] = {L"free", L"(3)", L"(6)",
 constexpr int kLampsX = 16, kGaugesX = 344, kLinkX = 582, kGroupY = 94, kGroupHeight = 251;
 constexpr int kSeparatorY = kGroupY + 182;
 
-HMENU idMenu(int id) { return reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)); }
-
-HFONT messageFont(int scalePercent, bool bold)
-{
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    LOGFONTW lf{};
-    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
-        lf = metrics.lfMessageFont;
-    else
-        lf.lfHeight = -11;
-    lf.lfHeight = lf.lfHeight * scalePercent / 100;
-    if (bold)
-        lf.lfWeight = FW_BOLD;
-    return CreateFontIndirectW(&lf);
-}
+// The form's font; the title in a large bold one.
+constexpr wchar_t kFontFace[] = L"MS Sans Serif";
 
 } // namespace
 
@@ -53,20 +40,19 @@ TestSenderWindow::TestSenderWindow(HWND owner, SenderSocket &socket, const std::
     wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     wc.lpszClassName = kWindowClass;
-    plugin::win32::ensureWindowClass(wc);
+    veska::win32::ensureWindowClass(wc);
 
-    font_ = messageFont(100, false);
-    smallFont_ = messageFont(85, false);
-    titleFont_ = messageFont(200, true);
+    font_ = veska::win32::createFont(kFontFace, 11);
+    smallFont_ = veska::win32::createFont(kFontFace, 10);
+    titleFont_ = veska::win32::createFont(kFontFace, 24, true);
     background_ = CreateSolidBrush(RGB(255, 255, 255));
     core_ = std::make_unique<TestSender>(*this, socket, programFolder, decimalSeparator);
 
-    RECT r{0, 0, kClientWidth, kClientHeight};
-    AdjustWindowRectEx(&r, kStyle, FALSE, 0);
     CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, kCaption, kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                    r.right - r.left, r.bottom - r.top, owner, nullptr, thisModule(), this);
+                    kClientWidth, kClientHeight, owner, nullptr, thisModule(), this);
     if (!window_)
         throw Error("Das Fenster kann nicht erstellt werden");
+    veska::win32::setClientSize(window_, kClientWidth, kClientHeight);
     build();
 }
 
@@ -98,40 +84,33 @@ void TestSenderWindow::show()
 
 HWND TestSenderWindow::label(const wchar_t *text, int x, int y, int w, int h, DWORD align, HFONT font)
 {
-    HWND hwnd = CreateWindowExW(0, L"STATIC", text, WS_CHILD | WS_VISIBLE | SS_NOPREFIX | align, x, y, w, h, window_,
-                                idMenu(-1), thisModule(), nullptr);
-    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font ? font : font_), FALSE);
-    return hwnd;
+    return createChild(window_, -1, L"STATIC", text, SS_NOPREFIX | align, 0, x, y, w, h, font ? font : font_);
 }
 
 void TestSenderWindow::frame(int x, int y, int w, int h)
 {
-    CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, x, y, w, h, window_, idMenu(-1),
-                    thisModule(), nullptr);
+    createChild(window_, -1, L"BUTTON", L"", BS_GROUPBOX, 0, x, y, w, h, font_);
 }
 
 void TestSenderWindow::separator(int x, int y, int w)
 {
-    CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_BLACKRECT, x, y, w, 1, window_, idMenu(-1),
-                    thisModule(), nullptr);
+    createChild(window_, -1, L"STATIC", L"", SS_BLACKRECT, 0, x, y, w, 1, font_);
 }
 
 HWND TestSenderWindow::control(int id, const wchar_t *windowClass, const std::wstring &text, DWORD style,
                                DWORD exStyle, int x, int y, int w, int h)
 {
-    HWND hwnd = CreateWindowExW(exStyle, windowClass, text.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, x, y,
-                                w, h, window_, idMenu(id), thisModule(), nullptr);
-    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    HWND hwnd = createChild(window_, id, windowClass, text.c_str(), WS_TABSTOP | style, exStyle, x, y, w, h, font_);
     controls_[id] = hwnd;
     return hwnd;
 }
 
 HWND TestSenderWindow::edit(int id, int x, int y, int w)
 {
-    HWND hwnd = control(id, L"EDIT", L"", ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, x, y, w, 19);
     // Every field may hold a whole file line, however long.
-    SendMessageW(hwnd, EM_LIMITTEXT, 0, 0);
-    SetWindowTextW(hwnd, wideFromCp1252(initialText(id)).c_str());
+    HWND hwnd = veska::win32::createEdit(window_, id, x, y, w, 19, font_, ES_AUTOHSCROLL | WS_TABSTOP);
+    controls_[id] = hwnd;
+    SetWindowTextW(hwnd, wideFromAnsi(initialText(id)).c_str());
     return hwnd;
 }
 
@@ -151,7 +130,7 @@ void TestSenderWindow::build()
     label(L"Indicator Lights", kLampsX, 76, 323, 17);
     frame(kLampsX, kGroupY, 323, kGroupHeight);
     for (int k = 0; k < kLightChannels; ++k)
-        control(ctl::checkBox(k + 1), L"BUTTON", wideFromCp1252(lampCaption(k)), BS_AUTOCHECKBOX | BS_LEFTTEXT, 0,
+        control(ctl::checkBox(k + 1), L"BUTTON", wideFromAnsi(lampCaption(k)), BS_AUTOCHECKBOX | BS_LEFTTEXT, 0,
                 kLampsX + 8 + 80 * (k / 8), kGroupY + 17 + 20 * (k % 8), 70, 17);
     separator(kLampsX + 8, kSeparatorY, 307);
     label(L"Order from left to right (Port, Value Trigger, Hook = on)", kLampsX + 8, kGroupY + 188, 307, 17,
@@ -202,13 +181,13 @@ void TestSenderWindow::build()
 std::string TestSenderWindow::text(int id) const
 {
     auto it = controls_.find(id);
-    return it == controls_.end() ? std::string() : cp1252FromWide(windowText(it->second));
+    return it == controls_.end() ? std::string() : ansiFromWide(windowText(it->second));
 }
 
-void TestSenderWindow::setText(int id, std::string_view cp1252)
+void TestSenderWindow::setText(int id, std::string_view ansi)
 {
     if (auto it = controls_.find(id); it != controls_.end())
-        SetWindowTextW(it->second, wideFromCp1252(cp1252).c_str());
+        SetWindowTextW(it->second, wideFromAnsi(ansi).c_str());
 }
 
 bool TestSenderWindow::isChecked(int id) const
@@ -232,7 +211,7 @@ void TestSenderWindow::setTimer(Timer timer, unsigned intervalMs)
         KillTimer(window_, id);
 }
 
-void TestSenderWindow::showError(const std::string &utf8) { plugin::showError(utf8, plugin::BoxMode::Modal); }
+void TestSenderWindow::showError(const std::string &utf8) { veska::showError(utf8, BoxMode::Modal); }
 
 // ---------------------------------------------------------------- events
 

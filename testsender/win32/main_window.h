@@ -30,7 +30,7 @@ public:
     void show();
 
     std::string text(int id) const override;
-    void setText(int id, std::string_view cp1252) override;
+    void setText(int id, std::string_view ansi) override;
     bool isChecked(int id) const override;
     void setChecked(int id, bool on) override;
     void setTimer(Timer timer, unsigned intervalMs) override;
