@@ -11,9 +11,9 @@ sim="$root/OMSI"
 copy_bin() { # copy_bin built-file target-folder
   if [ -e "$1" ]; then mkdir -p "$2"; cp -f "$1" "$2/"; fi
 }
-# simhost and the plugin are the 64-bit Windows builds, run under Wine.
+# simhost, the plugin and QRW are the 64-bit Windows builds, run under Wine.
 copy_bin build/win64/simhost/simhost.exe "$sim"
 copy_bin build/win64/plugin/VESKA.dll "$sim/Plugins"
 copy_bin "build/server/VESKA Server" "$root/VESKA Server"
-copy_bin build/testsender/QRW "$root/QRW"
+copy_bin build/win64/testsender/QRW.exe "$root/QRW"
 copy_bin build/creator/Tesselo "$sim/Plugins/VESKA/Tesselo"

@@ -18,8 +18,9 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"TForm1";
 constexpr wchar_t kCaption[] = L"VESKA - Die Verbindelwerk f\u00fcr OMSI";
-// A single fixed border, a title bar with the close box only.
-constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+// A single fixed border, a title bar with the close box only. The window
+// paints beneath its frames (group boxes draw only their lines).
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
 constexpr wchar_t kRowLetters[] = L"tuvwxyz";
 constexpr const wchar_t *kPortLabels[kGaugeChannels] = {L"free", L"(3)", L"(6)", L"(10)", L"(11)", L"(9)", L"(5)"};
 // The three groups' frames, in client coordinates.
