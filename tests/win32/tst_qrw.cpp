@@ -185,6 +185,13 @@ bool receivedAtLeast(Listener &server, std::size_t strings, int limitMs = 10000)
     return waitFor([&] { return dataStrings(server.received()).size() >= strings; }, limitMs);
 }
 
+// "Connect", then the first data string at the listener.
+bool connectAndWait(Qrw &qrw, Listener &server)
+{
+    qrw.press(L"Connect");
+    return receivedAtLeast(server, 1);
+}
+
 } // namespace
 
 VESKA_TEST(windowHasItsCaptionAndGeometry)
@@ -291,8 +298,7 @@ VESKA_TEST(lampsAndGaugeValuesShowInTheNextString)
     Qrw qrw;
     if (!CHECK(server.ok() && qrw.ok()))
         return;
-    qrw.press(L"Connect");
-    CHECK(receivedAtLeast(server, 1));
+    CHECK(connectAndWait(qrw, server));
     qrw.click(qrw.lamp(0));
     qrw.type(qrw.field(gaugeField(0, 4)), L"37");   // row x
     qrw.type(qrw.field(gaugeField(0, 0)), L"5");    // row t goes last
@@ -309,8 +315,7 @@ VESKA_TEST(allNoneTicksThenUnticksAll)
     Qrw qrw;
     if (!CHECK(server.ok() && qrw.ok()))
         return;
-    qrw.press(L"Connect");
-    CHECK(receivedAtLeast(server, 1));
+    CHECK(connectAndWait(qrw, server));
     std::string allOn;
     for (int k = 0; k < kLightChannels; ++k)
         allOn += std::string(1, lightLetter(k)) + "1";
@@ -332,10 +337,10 @@ VESKA_TEST(allNoneTicksThenUnticksAll)
     CHECK_EQ(dataStrings(server.received()).back(), kInitial);
 }
 
-// "Send Datastring" reached with Tab and pressed with Space. QRW takes a
-// timer tick only when no posted message waits, so the strings sent between
-// the two marks (t becomes "07", then "078") are the button's.
-VESKA_TEST(sendDatastringByTabAndSpaceSendsTwo)
+// "Send Datastring" reached with Tab and pressed with Space or Enter. QRW
+// takes a timer tick only when no posted message waits, so the strings sent
+// between two marks typed into t are the button's.
+VESKA_TEST(sendDatastringByTabAndSpaceOrEnterSendsTwo)
 {
     Listener server;
     Qrw qrw;
@@ -363,8 +368,7 @@ VESKA_TEST(sendDatastringByTabAndSpaceSendsTwo)
     }
 
     // "Connect" takes the focus; Tab until "Send Datastring" has it again.
-    qrw.press(L"Connect");
-    CHECK(receivedAtLeast(server, 1));
+    CHECK(connectAndWait(qrw, server));
     int tabs = 0;
     while (qrw.focus() != send && tabs < 80) {
         qrw.key(VK_TAB);
@@ -374,28 +378,39 @@ VESKA_TEST(sendDatastringByTabAndSpaceSendsTwo)
         return;
     CHECK_EQ(tabs, 3);
 
+    // Each key once, between two marks typed into t: the strings with the
+    // first mark are the button's.
     HWND t = qrw.field(gaugeField(0, 0));
-    SendMessageW(t, EM_SETSEL, 1, 1);
-    const LPARAM space = static_cast<LPARAM>(MapVirtualKeyW(VK_SPACE, MAPVK_VK_TO_VSC)) << 16;
-    // Right after a tick of the 100 ms sender: the next one is far off.
-    const std::size_t before = server.received().size();
-    waitFor([&] { return server.received().size() > before; });
-    PostMessageW(t, WM_CHAR, L'7', 1);
-    PostMessageW(send, WM_KEYDOWN, VK_SPACE, 1 | space);
-    PostMessageW(send, WM_KEYUP, VK_SPACE, 1 | space | static_cast<LPARAM>(0xC0000000u));
-    PostMessageW(t, WM_CHAR, L'8', 1);
-    qrw.settle();
-    CHECK(qrw.focus() == send);
-    CHECK_EQ(text(t), std::wstring(L"078"));
-    CHECK(waitFor([&] { return server.received().find("t078") != std::string::npos; }));
+    const struct { WORD key; const char *name; wchar_t marks[2]; } presses[] = {
+        {VK_SPACE, "Space", {L'7', L'8'}}, {VK_RETURN, "Enter", {L'5', L'6'}}};
+    for (const auto &p : presses) {
+        Row row(p.name);
+        const std::wstring was = text(t);
+        SendMessageW(t, EM_SETSEL, was.size(), was.size());
+        const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(p.key, MAPVK_VK_TO_VSC)) << 16;
+        // Right after a tick of the 100 ms sender: the next one is far off.
+        const std::size_t before = server.received().size();
+        waitFor([&] { return server.received().size() > before; });
+        PostMessageW(t, WM_CHAR, p.marks[0], 1);
+        PostMessageW(send, WM_KEYDOWN, p.key, 1 | scan);
+        PostMessageW(send, WM_KEYUP, p.key, 1 | scan | static_cast<LPARAM>(0xC0000000u));
+        PostMessageW(t, WM_CHAR, p.marks[1], 1);
+        qrw.settle();
+        CHECK(qrw.focus() == send);
+        const std::string during(was.begin(), was.end());
+        const std::string after = during + char(p.marks[0]) + char(p.marks[1]);
+        CHECK_EQ(text(t), std::wstring(after.begin(), after.end()));
+        CHECK(waitFor([&] { return server.received().find("t" + after + "\"") != std::string::npos; }));
 
-    const std::string pressed = "BX;\"u0v0w0x0y0z0t07\";" + veska::quoted(kInitPattern) + ";0;0;\"0\";";
-    const std::string got = server.received();
-    const std::size_t first = got.find(pressed);
-    if (!CHECK(first != std::string::npos))
-        return;
-    CHECK_EQ(got.substr(first, 2 * pressed.size() + 3), pressed + pressed + "BX;");
-    CHECK_EQ(got.find(pressed, first + 2 * pressed.size()), std::string::npos);
+        const std::string pressed = "BX;\"u0v0w0x0y0z0t" + during + char(p.marks[0]) + "\";"
+                                    + veska::quoted(kInitPattern) + ";0;0;\"0\";";
+        const std::string got = server.received();
+        const std::size_t first = got.find(pressed);
+        if (!CHECK(first != std::string::npos))
+            continue;
+        CHECK_EQ(got.substr(first, 2 * pressed.size() + 3), pressed + pressed + "BX;");
+        CHECK_EQ(got.find(pressed, first + 2 * pressed.size()), std::string::npos);
+    }
 }
 
 VESKA_TEST(sweepStepsWithEndTagAndDisconnectStopsOnlyIt)
@@ -406,8 +421,7 @@ VESKA_TEST(sweepStepsWithEndTagAndDisconnectStopsOnlyIt)
     if (!CHECK(server.ok() && qrw.ok()))
         return;
     qrw.type(qrw.field(kIntervalField), L"60");
-    qrw.press(L"Connect");
-    CHECK(receivedAtLeast(server, 1));
+    CHECK(connectAndWait(qrw, server));
     qrw.press(L"Start / Stop");
     CHECK(waitFor([&] {
         std::size_t ticks = 0;

@@ -239,8 +239,15 @@ LRESULT TestSenderWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_COMMAND:
-        if (lParam)
+        if (lParam) {
             onCommand(LOWORD(wParam), HIWORD(wParam));
+        } else if (LOWORD(wParam) == IDOK) {
+            // Enter, from the dialog manager: presses the focused button.
+            HWND focus = GetFocus();
+            if (focus && IsChild(window_, focus)
+                && (GetWindowLongPtrW(focus, GWL_STYLE) & BS_TYPEMASK) == BS_PUSHBUTTON)
+                SendMessageW(focus, BM_CLICK, 0, 0);
+        }
         return 0;
     case WM_TIMER:
         if (wParam == static_cast<WPARAM>(Timer::Sweep))
