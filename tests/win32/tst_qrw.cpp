@@ -143,15 +143,26 @@ public:
     {
         SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
+    // As the user's click on its title bar: the window becomes the active one.
+    void activate()
+    {
+        SetForegroundWindow(form_);
+        settle();
+    }
     HWND focus() const
     {
         GUITHREADINFO info{};
         info.cbSize = sizeof info;
         return GetGUIThreadInfo(thread_, &info) ? info.hwndFocus : nullptr;
     }
-    // A key pressed and released on the focused control.
+    // A key pressed and released on the focused control of the active window.
+    // (Without a window manager, Wine hands the activation to the desktop
+    // now and then as another program's window goes; the user would click
+    // the title bar again.)
     void key(WORD vk)
     {
+        if (GetForegroundWindow() != form_)
+            activate();
         HWND target = focus() ? focus() : form_;
         const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)) << 16;
         PostMessageW(target, WM_KEYDOWN, vk, 1 | scan);
@@ -350,6 +361,7 @@ VESKA_TEST(sendDatastringByTabAndSpaceOrEnterSendsTwo)
     // window (32 lamps, "all /none", 21 gauge fields, the interval,
     // "Start / Stop", the address and three buttons) it has it again.
     HWND send = qrw.button(L"Send Datastring");
+    qrw.activate();
     CHECK(qrw.focus() == send);
     std::vector<HWND> order;
     do {
@@ -369,6 +381,7 @@ VESKA_TEST(sendDatastringByTabAndSpaceOrEnterSendsTwo)
 
     // "Connect" takes the focus; Tab until "Send Datastring" has it again.
     CHECK(connectAndWait(qrw, server));
+    qrw.activate();
     int tabs = 0;
     while (qrw.focus() != send && tabs < 80) {
         qrw.key(VK_TAB);
@@ -385,12 +398,18 @@ VESKA_TEST(sendDatastringByTabAndSpaceOrEnterSendsTwo)
         {VK_SPACE, "Space", {L'7', L'8'}}, {VK_RETURN, "Enter", {L'5', L'6'}}};
     for (const auto &p : presses) {
         Row row(p.name);
+        // The keys go to the active window, which has the focus where it was left.
+        qrw.activate();
+        if (!CHECK(qrw.focus() == send))
+            continue;
         const std::wstring was = text(t);
         SendMessageW(t, EM_SETSEL, was.size(), was.size());
         const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(p.key, MAPVK_VK_TO_VSC)) << 16;
         // Right after a tick of the 100 ms sender: the next one is far off.
         const std::size_t before = server.received().size();
         waitFor([&] { return server.received().size() > before; });
+        if (GetForegroundWindow() != qrw.form())
+            qrw.activate();
         PostMessageW(t, WM_CHAR, p.marks[0], 1);
         PostMessageW(send, WM_KEYDOWN, p.key, 1 | scan);
         PostMessageW(send, WM_KEYUP, p.key, 1 | scan | static_cast<LPARAM>(0xC0000000u));
