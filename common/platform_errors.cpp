@@ -57,6 +57,18 @@ std::string listIndexText(int index)
     return "Listenindex überschreitet das Maximum (" + std::to_string(index) + ")";
 }
 
+std::string comOpenErrorText(int windowsCode)
+{
+    return "Unable to open com port (Error: " + std::to_string(windowsCode) + ")";
+}
+
+std::string portNotOpenText() { return "Port Not Open"; }
+
+std::string writeFileErrorText(int windowsCode)
+{
+    return "WriteFile function failed (Error: " + std::to_string(windowsCode) + ")";
+}
+
 std::string noAddressText() { return "Keine Adresse angegeben"; }
 
 std::string socketActiveText() { return "Wert kann nicht geändert werden, während der Socket aktiv ist"; }

@@ -17,6 +17,11 @@ std::string systemErrorText(int windowsCode);   // "Systemfehler.  Code: %d." an
 std::string zeroDivideText();                   // "Gleitkommadivision durch Null"
 std::string invalidFloatText();                 // "Ungültige Gleitkommaoperation"
 std::string listIndexText(int index);           // "Listenindex überschreitet das Maximum (%d)"
+// The serial port's texts ("Unable to open com port (Error: %d)", "Port Not
+// Open", "WriteFile function failed (Error: %d)").
+std::string comOpenErrorText(int windowsCode);
+std::string portNotOpenText();
+std::string writeFileErrorText(int windowsCode);
 // The client socket's own refusals.
 std::string noAddressText();                    // connect with an empty host
 std::string socketActiveText();                 // host or port changed while active

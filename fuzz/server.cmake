@@ -1,12 +1,13 @@
-# The field split and the server's read path.
-veska_fuzz(fuzz_server
+# The field split and the server core's read path.
+veska_fuzz(fuzz_server NOMOC
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/server_fuzz.cpp
+    ${PROJECT_SOURCE_DIR}/common/boxes.cpp
+    ${PROJECT_SOURCE_DIR}/common/cp1252.cpp
     ${PROJECT_SOURCE_DIR}/common/data_string.cpp
+    ${PROJECT_SOURCE_DIR}/common/error.cpp
+    ${PROJECT_SOURCE_DIR}/common/line_file.cpp
+    ${PROJECT_SOURCE_DIR}/common/platform_errors.cpp
     ${PROJECT_SOURCE_DIR}/common/value_text.cpp
-    ${PROJECT_SOURCE_DIR}/server/device_channel.cpp
-    ${PROJECT_SOURCE_DIR}/server/outside_program.cpp
-    ${PROJECT_SOURCE_DIR}/server/server_core.cpp
-    ${PROJECT_SOURCE_DIR}/server/server_core.h
-  LIBS veska_common veska_qtshared veska_test_support Qt6::Network Qt6::SerialPort
-  ARGS -max_total_time=30 -runs=2000000 -max_len=1024
-  ENVIRONMENT QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0)
+    ${PROJECT_SOURCE_DIR}/server/core/null_platform.cpp
+    ${PROJECT_SOURCE_DIR}/server/core/server_core.cpp
+  ARGS -max_total_time=30 -runs=2000000 -max_len=1024)

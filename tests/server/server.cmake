@@ -1,9 +1,21 @@
-veska_test(tst_field_split SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_field_split.cpp
+veska_gtest(tst_field_split SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_field_split.cpp
   ${PROJECT_SOURCE_DIR}/tests/support/allocation_counter.cpp LIBS veska_common)
-veska_test(tst_server_core SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_server_core.cpp LIBS veska_server_logic)
-veska_test(tst_server_window SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_server_window.cpp LIBS veska_server_windows)
-veska_test(tst_server_splash SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_server_splash.cpp LIBS veska_server_windows)
-veska_test(tst_server_program SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_server_program.cpp SERIAL)
-target_compile_definitions(tst_server_program PRIVATE
-  VESKA_SERVER_BINARY="$<TARGET_FILE:veska_server>" VESKA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-add_dependencies(tst_server_program veska_server)
+veska_gtest(tst_server_core SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_server_core.cpp LIBS veska_server_posix veska_pty)
+
+# The shipped Windows program, and the real program under Wine driven by the
+# Windows test program, with pseudo-terminal boards as COM3, COM4 and COM8.
+if(TARGET veska_win64)
+  set(veska_server_exe "${VESKA_WIN64_DIR}/server/win32/VESKA Server.exe")
+  veska_gtest(tst_server_exe SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_server_exe.cpp)
+  add_dependencies(tst_server_exe veska_win64)
+  target_compile_definitions(tst_server_exe PRIVATE "VESKA_SERVER_EXE=\"${veska_server_exe}\"")
+
+  set(veska_boards_record ${CMAKE_CURRENT_BINARY_DIR}/boards)
+  add_test(NAME tst_server_program
+    COMMAND sh -c "\"$0\" --prefix \"$1\" --init && exec \"$2\" --dosdevices \"$1/dosdevices\" --record \"$3\" com3 com4 com8 -- \"$0\" --prefix \"$1\" \"$4\""
+      ${VESKA_WINE_RUN} ${VESKA_WINEPREFIX} $<TARGET_FILE:pty_boards> ${veska_boards_record}
+      ${VESKA_WIN64_TESTS}/tst_server_program.exe)
+  set_tests_properties(tst_server_program PROPERTIES
+    ENVIRONMENT "VESKA_BOARDS=${veska_boards_record}"
+    RESOURCE_LOCK port44044 TIMEOUT 400)
+endif()

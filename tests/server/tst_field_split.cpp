@@ -1,111 +1,100 @@
 #include "common/data_string.h"
 #include "tests/support/allocation_counter.h"
 
-#include <QTest>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace veska;
-using Fields = QList<QByteArray>;
-
-class TestFieldSplit : public QObject
-{
-    Q_OBJECT
-private slots:
-    void split_data();
-    void split();
-    void reusedSplitAllocatesNothing();
-};
+using namespace std::string_literals;
+using Fields = std::vector<std::string>;
 
 namespace {
 
-std::string_view view(const QByteArray &b) { return std::string_view(b.constData(), std::size_t(b.size())); }
+const std::string kPlugin = "BX;\"u12v80w7x55y0z80t0\";\"A1B0C0D0E0F1G0H0I0J0K0L0M0N0O0P0Q0R0S0T0U0V0W0X0Y0Z0a0b0c0d0e0f2\";"
+                            "\"for now disabled\";\"for now disabled\";\"for now disabled\";ZX";
+const std::string kSender = "BX;\"u1v2w3x4y5z6t7\";\"A0B1\";L12;Drucker;\"Am Markt\";";
+const Fields kPluginFields{"BX", "u12v80w7x55y0z80t0", "A1B0C0D0E0F1G0H0I0J0K0L0M0N0O0P0Q0R0S0T0U0V0W0X0Y0Z0a0b0c0d0e0f2",
+                           "for now disabled", "for now disabled", "for now disabled", "ZX"};
+
+struct Case
+{
+    const char *label;
+    std::string text;
+    Fields fields;
+};
+
+std::vector<Case> cases()
+{
+    Fields glued = kPluginFields;
+    glued[6] = "ZXBX";
+    glued.insert(glued.end(), kPluginFields.begin() + 1, kPluginFields.end());
+    return {
+        {"empty read", "", {}},
+        {"leading NUL", "\0BX;a;b;c;d;e;f"s, {}},
+        {"NUL ends the text", "a;b\0;c"s, {"a", "b"}},
+        {"blanks only", " \t\r\n", {}},
+        {"plugin string", kPlugin, kPluginFields},
+        {"test sender string ends with ;", kSender, {"BX", "u1v2w3x4y5z6t7", "A0B1", "L12", "Drucker", "Am Markt", ""}},
+        {"; at start", ";a", {"", "a"}},
+        {"; at end", "a;", {"a", ""}},
+        {"; then blanks at end", "a; \r\n", {"a"}},
+        {"two ; in a row", "a;;b", {"a", "", "b"}},
+        // The last ";" is the text's last byte, so it adds its empty field too.
+        {"three ; alone", ";;;", {"", "", "", ""}},
+        {"quoted ; and blanks", "\"a; b \";c", {"a; b ", "c"}},
+        {"doubled quotes", "\"say \"\"hi\"\"\";x", {"say \"hi\"", "x"}},
+        {"text behind closing quote", "\"ab\"cd;e", {"ab", "cd", "e"}},
+        {"unclosed quote loses last byte", "x;\"abc", {"x", "ab"}},
+        {"unclosed quote with doubled quote", "\"a\"\"bcd", {"a\"bc"}},
+        {"unclosed quote, one byte left", "x;\"a", {"x", ""}},
+        {"lone quote", "\"", {""}},
+        {"two bare words shift the fields", "BX;for now;x", {"BX", "for", "now", "x"}},
+        {"blanks around fields dropped", "  a  ;\t b\r\n ;\n\"c\"  ", {"a", "b", "c"}},
+        {"byte 1 is a blank", "\x01" "a\x01;b", {"a", "b"}},
+        {"high bytes are ordinary", "K\xfc\xa0\xff;\"\x80 \x9f\"", {"K\xfc\xa0\xff", "\x80 \x9f"}},
+        {"empty start and end tags", ";\"g\";\"l\";i;p;\"d\";", {"", "g", "l", "i", "p", "d", ""}},
+        {"glued strings", kPlugin + kPlugin, glued},
+        {"glued after ;-ended string", kSender + kSender,
+         {"BX", "u1v2w3x4y5z6t7", "A0B1", "L12", "Drucker", "Am Markt", "BX", "u1v2w3x4y5z6t7", "A0B1", "L12", "Drucker",
+          "Am Markt", ""}},
+        {"split string, first part", kPlugin.substr(0, 60), {"BX", "u12v80w7x55y0z80t0", "A1B0C0D0E0F1G0H0I0J0K0L0M0N0O0P0Q0"}},
+        {"split string, second part", kPlugin.substr(60),
+         {"0S0T0U0V0W0X0Y0Z0a0b0c0d0e0f2\"", "for now disabled", "for now disabled", "for now disabled", "ZX"}},
+    };
+}
 
 } // namespace
 
-void TestFieldSplit::split_data()
+TEST(FieldSplit, Cases)
 {
-    QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<Fields>("fields");
-
-    const QByteArray plugin = "BX;\"u12v80w7x55y0z80t0\";\"A1B0C0D0E0F1G0H0I0J0K0L0M0N0O0P0Q0R0S0T0U0V0W0X0Y0Z0a0b0c0d0e0f2\";"
-                              "\"for now disabled\";\"for now disabled\";\"for now disabled\";ZX";
-    const QByteArray sender = "BX;\"u1v2w3x4y5z6t7\";\"A0B1\";L12;Drucker;\"Am Markt\";";
-    const Fields pluginFields{"BX", "u12v80w7x55y0z80t0", "A1B0C0D0E0F1G0H0I0J0K0L0M0N0O0P0Q0R0S0T0U0V0W0X0Y0Z0a0b0c0d0e0f2",
-                              "for now disabled", "for now disabled", "for now disabled", "ZX"};
-
-    QTest::newRow("empty read") << QByteArray() << Fields{};
-    QTest::newRow("leading NUL") << QByteArray("\0BX;a;b;c;d;e;f", 15) << Fields{};
-    QTest::newRow("NUL ends the text") << QByteArray("a;b\0;c", 6) << Fields{"a", "b"};
-    QTest::newRow("blanks only") << QByteArray(" \t\r\n") << Fields{};
-    QTest::newRow("plugin string") << plugin << pluginFields;
-    QTest::newRow("test sender string ends with ;") << sender
-                                                  << Fields{"BX", "u1v2w3x4y5z6t7", "A0B1", "L12", "Drucker", "Am Markt", ""};
-    QTest::newRow("; at start") << QByteArray(";a") << Fields{"", "a"};
-    QTest::newRow("; at end") << QByteArray("a;") << Fields{"a", ""};
-    QTest::newRow("; then blanks at end") << QByteArray("a; \r\n") << Fields{"a"};
-    QTest::newRow("two ; in a row") << QByteArray("a;;b") << Fields{"a", "", "b"};
-    // The last ";" is the text's last byte, so it adds its empty field too.
-    QTest::newRow("three ; alone") << QByteArray(";;;") << Fields{"", "", "", ""};
-    QTest::newRow("quoted ; and blanks") << QByteArray("\"a; b \";c") << Fields{"a; b ", "c"};
-    QTest::newRow("doubled quotes") << QByteArray("\"say \"\"hi\"\"\";x") << Fields{"say \"hi\"", "x"};
-    QTest::newRow("text behind closing quote") << QByteArray("\"ab\"cd;e") << Fields{"ab", "cd", "e"};
-    QTest::newRow("unclosed quote loses last byte") << QByteArray("x;\"abc") << Fields{"x", "ab"};
-    QTest::newRow("unclosed quote with doubled quote") << QByteArray("\"a\"\"bcd") << Fields{"a\"bc"};
-    QTest::newRow("unclosed quote, one byte left") << QByteArray("x;\"a") << Fields{"x", ""};
-    QTest::newRow("lone quote") << QByteArray("\"") << Fields{""};
-    QTest::newRow("two bare words shift the fields") << QByteArray("BX;for now;x") << Fields{"BX", "for", "now", "x"};
-    QTest::newRow("blanks around fields dropped") << QByteArray("  a  ;\t b\r\n ;\n\"c\"  ") << Fields{"a", "b", "c"};
-    QTest::newRow("byte 1 is a blank") << QByteArray("\x01" "a\x01;b") << Fields{"a", "b"};
-    QTest::newRow("high bytes are ordinary") << QByteArray("K\xfc\xa0\xff;\"\x80 \x9f\"") << Fields{"K\xfc\xa0\xff", "\x80 \x9f"};
-    QTest::newRow("empty start and end tags") << QByteArray(";\"g\";\"l\";i;p;\"d\";") << Fields{"", "g", "l", "i", "p", "d", ""};
-    Fields glued = pluginFields;
-    glued[6] = "ZXBX";
-    glued += pluginFields.mid(1);
-    QTest::newRow("glued strings") << plugin + plugin << glued;
-    QTest::newRow("glued after ;-ended string")
-        << sender + sender
-        << Fields{"BX", "u1v2w3x4y5z6t7", "A0B1", "L12", "Drucker", "Am Markt", "BX", "u1v2w3x4y5z6t7", "A0B1", "L12",
-                  "Drucker", "Am Markt", ""};
-    QTest::newRow("split string, first part") << plugin.left(60)
-                                              << Fields{"BX", "u12v80w7x55y0z80t0", "A1B0C0D0E0F1G0H0I0J0K0L0M0N0O0P0Q0"};
-    QTest::newRow("split string, second part") << plugin.mid(60)
-                                               << Fields{"0S0T0U0V0W0X0Y0Z0a0b0c0d0e0f2\"", "for now disabled", "for now disabled",
-                                                         "for now disabled", "ZX"};
+    for (const Case &c : cases()) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(splitFields(c.text), c.fields);
+        // The views of a split that has held a longer text before.
+        FieldSplit split;
+        split.split(std::string(300, '"') + ";a;\"b\"\"c\"");
+        split.split(c.text);
+        EXPECT_EQ(Fields(split.fields().begin(), split.fields().end()), c.fields);
+    }
 }
 
-void TestFieldSplit::split()
+TEST(FieldSplit, ReusedSplitAllocatesNothing)
 {
-    QFETCH(QByteArray, text);
-    QFETCH(Fields, fields);
-    Fields owned;
-    for (const std::string &f : splitFields(view(text)))
-        owned << QByteArray::fromStdString(f);
-    QCOMPARE(owned, fields);
-
-    // The views of a split that has held a longer text before.
+    const std::string plugin = "BX;\"u12v80w7x55y0z80t0\";\"A1B0C0D0E0F1G0H0I0J0K0L0M0N0O0P0Q0R0S0T0U0V0W0X0Y0Z0a0b0c0d0e0f2\";"
+                               "\"for now disabled\";\"say \"\"hi\"\"\";\"for now disabled\";ZX";
     FieldSplit split;
-    split.split(view(QByteArray(300, '"') + ";a;\"b\"\"c\""));
-    split.split(view(text));
-    Fields viewed;
-    for (std::string_view f : split.fields())
-        viewed << QByteArray(f.data(), qsizetype(f.size()));
-    QCOMPARE(viewed, fields);
-}
-
-void TestFieldSplit::reusedSplitAllocatesNothing()
-{
-    const QByteArray plugin = "BX;\"u12v80w7x55y0z80t0\";\"A1B0C0D0E0F1G0H0I0J0K0L0M0N0O0P0Q0R0S0T0U0V0W0X0Y0Z0a0b0c0d0e0f2\";"
-                              "\"for now disabled\";\"say \"\"hi\"\"\";\"for now disabled\";ZX";
-    FieldSplit split;
-    split.split(view(plugin + ";;;;;;;"));
-    test::AllocationCounter allocations;
-    for (int i = 0; i < 100; ++i)
-        split.split(view(plugin));
-    QCOMPARE(allocations.count(), std::size_t(0));
-    QCOMPARE(split.size(), std::size_t(7));
+    split.split(plugin + ";;;;;;;");
+    std::size_t count = 0;
+    {
+        test::AllocationCounter allocations;
+        for (int i = 0; i < 100; ++i)
+            split.split(plugin);
+        count = allocations.count();
+    }
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(split.size(), 7u);
     // A plain field is the text itself; an unquoted one lives in the split.
-    QVERIFY(split[1].data() == plugin.constData() + 4);
-    QCOMPARE(split[4], std::string_view("say \"hi\""));
+    EXPECT_EQ(split[1].data(), plugin.data() + 4);
+    EXPECT_EQ(split[4], "say \"hi\"");
 }
-
-QTEST_APPLESS_MAIN(TestFieldSplit)
-#include "tst_field_split.moc"

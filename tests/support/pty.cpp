@@ -1,6 +1,6 @@
 #include "tests/support/pty.h"
 
-#include <QElapsedTimer>
+#include <chrono>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -23,7 +23,9 @@ Pty::Pty()
         tcsetattr(slave_, TCSANOW, &tio);
     }
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-    slavePath_ = QString::fromLocal8Bit(name);
+    fcntl(master_, F_SETFD, FD_CLOEXEC);
+    fcntl(slave_, F_SETFD, FD_CLOEXEC);
+    slavePath_ = name;
 }
 
 Pty::~Pty()
@@ -34,25 +36,24 @@ Pty::~Pty()
         ::close(slave_);
 }
 
-QByteArray Pty::readAvailable()
+std::string Pty::readAvailable()
 {
-    QByteArray out;
+    std::string out;
     char buf[4096];
     for (;;) {
         const ssize_t n = ::read(master_, buf, sizeof buf);
         if (n <= 0)
             break;
-        out.append(buf, n);
+        out.append(buf, std::size_t(n));
     }
     return out;
 }
 
-QByteArray Pty::readAtLeast(qsizetype n, int timeoutMs)
+std::string Pty::readAtLeast(std::size_t n, int timeoutMs)
 {
-    QByteArray out;
-    QElapsedTimer t;
-    t.start();
-    while (out.size() < n && t.elapsed() < timeoutMs) {
+    std::string out;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (out.size() < n && std::chrono::steady_clock::now() < end) {
         pollfd p{master_, POLLIN, 0};
         ::poll(&p, 1, 20);
         out += readAvailable();
