@@ -10,12 +10,5 @@ if(TARGET veska_win64)
   add_dependencies(tst_server_exe veska_win64)
   target_compile_definitions(tst_server_exe PRIVATE "VESKA_SERVER_EXE=\"${veska_server_exe}\"")
 
-  set(veska_boards_record ${CMAKE_CURRENT_BINARY_DIR}/boards)
-  add_test(NAME tst_server_program
-    COMMAND sh -c "\"$0\" --prefix \"$1\" --init && exec \"$2\" --dosdevices \"$1/dosdevices\" --record \"$3\" com3 com4 com8 -- \"$0\" --prefix \"$1\" \"$4\""
-      ${VESKA_WINE_RUN} ${VESKA_WINEPREFIX} $<TARGET_FILE:pty_boards> ${veska_boards_record}
-      ${VESKA_WIN64_TESTS}/tst_server_program.exe)
-  set_tests_properties(tst_server_program PROPERTIES
-    ENVIRONMENT "VESKA_BOARDS=${veska_boards_record}"
-    RESOURCE_LOCK port44044 TIMEOUT 400)
+  veska_boards_test(tst_server_program PROGRAM ${VESKA_WIN64_TESTS}/tst_server_program.exe PORTS com3 com4 com8)
 endif()

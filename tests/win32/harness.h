@@ -21,7 +21,3 @@ inline int main(int argc, char **argv)
 
 #define VESKA_TEST_MAIN()                                                                                         \
     int main(int argc, char **argv) { return ::veska::wintest::main(argc, argv); }
-// The cases where the program stands (tests of the programs and of the
-// shared Win32 layer).
-#define VESKA_TEST_MAIN_HERE()                                                                                    \
-    int main(int argc, char **argv) { return ::veska::wintest::runAll(argc, argv); }
