@@ -16,8 +16,9 @@ public:
     virtual ~SocketEvents() = default;
     // A connection attempt ended: 0 connected, else its Winsock code.
     virtual void attemptEnded(int winsockCode) = 0;
-    // The peer closed the connection (orderly or by reset).
-    virtual void closedByPeer() = 0;
+    // The connection ended from the other side: 0 when the peer closed it
+    // in order, else the Winsock code it broke with (10054: reset).
+    virtual void closedByPeer(int winsockCode) = 0;
 };
 
 class SocketDriver

@@ -57,7 +57,7 @@ void ClientLink::attemptEnded(int winsockCode)
     showError(asyncSocketErrorText(winsockCode), BoxMode::NonBlocking);
 }
 
-void ClientLink::closedByPeer()
+void ClientLink::closedByPeer(int)
 {
     // A connection the server closed or reset ends without a message.
     std::lock_guard<std::mutex> guard(sendLock_);

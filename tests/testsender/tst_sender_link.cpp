@@ -173,13 +173,33 @@ TEST(SenderLink, ServerEndingTheConnectionIsSilent)
     Link l;
     l.open("host");
     l.link.attemptEnded(0);
-    l.link.closedByPeer();
+    l.link.closedByPeer(0);
     EXPECT_FALSE(l.link.isConnected());
     EXPECT_EQ(l.send("x"), SenderSocket::SendResult::NotConnected);
     EXPECT_TRUE(l.boxes.boxes.empty());
     // "Connect" reconnects, to the same host or another.
     EXPECT_EQ(l.open("other"), "");
     EXPECT_EQ(l.driver->calls.back(), "connect other:44044");
+}
+
+TEST(SenderLink, ConnectionBrokenWithAnErrorShowsItsBoxAndEndsAtTheNextSend)
+{
+    Link l;
+    l.open("host");
+    l.link.attemptEnded(0);
+    l.link.closedByPeer(10054);
+    ASSERT_EQ(l.boxes.boxes.size(), 1u);
+    EXPECT_EQ(l.boxes.boxes[0].text, "Asynchroner Socket-Fehler 10054.");
+    EXPECT_EQ(l.boxes.boxes[0].mode, BoxMode::NonBlocking);
+    // Still counted as connected: the next send tries, fails and closes.
+    EXPECT_TRUE(l.link.isConnected());
+    EXPECT_NE(l.driver->calls.back(), "close");
+    l.driver->sendStatus = SocketDriver::SendStatus::Failed;
+    l.driver->sendCode = 10054;
+    EXPECT_EQ(l.send("x"), SenderSocket::SendResult::Failed);
+    EXPECT_FALSE(l.link.isConnected());
+    EXPECT_EQ(l.driver->calls.back(), "close");
+    EXPECT_EQ(l.send("y"), SenderSocket::SendResult::NotConnected);
 }
 
 } // namespace

@@ -75,9 +75,13 @@ void SenderLink::attemptEnded(int winsockCode)
     failed(winsockCode);
 }
 
-void SenderLink::closedByPeer()
+void SenderLink::closedByPeer(int winsockCode)
 {
-    // The server ending the connection, or resetting it, is no failure.
+    if (winsockCode) {
+        failed(winsockCode);
+        return;
+    }
+    // The server ending the connection is no failure.
     connected_ = false;
     closeSocket();
 }

@@ -30,7 +30,10 @@ public:
     SendResult send(std::string_view bytes, int &winsockCode) override;
 
     void attemptEnded(int winsockCode) override;
-    void closedByPeer() override;
+    // An orderly close ends the connection; one that broke with an error
+    // shows its box and leaves the socket counting as connected, so the
+    // next send fails with the send error and closes it.
+    void closedByPeer(int winsockCode) override;
 
     bool isConnected() const { return connected_; }
     bool isActive() const { return connected_ || attempting_; }
