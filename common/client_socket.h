@@ -16,8 +16,9 @@ public:
     virtual ~SocketEvents() = default;
     // A connection attempt ended: 0 connected, else its Winsock code.
     virtual void attemptEnded(int winsockCode) = 0;
-    // The peer closed the connection (orderly or by reset).
-    virtual void closedByPeer() = 0;
+    // The connection ended from the other side: 0 when the peer closed it
+    // in order, else the Winsock code it broke with (10054: reset).
+    virtual void closedByPeer(int winsockCode) = 0;
 };
 
 class SocketDriver
@@ -37,5 +38,11 @@ public:
     // Closes the socket at once, if one is open; no event follows.
     virtual void closeSocket() = 0;
 };
+
+// The rule of "Connect" on a socket that is active (connected or
+// connecting): true when it keeps its connection, which it does for the same
+// host without regard to case; another host throws veska::Error with the
+// platform's text. An inactive socket gives false: an attempt may start.
+bool keepsActiveConnection(bool active, std::string_view currentHost, std::string_view host);
 
 } // namespace veska

@@ -11,10 +11,11 @@ sim="$root/OMSI"
 copy_bin() { # copy_bin built-file target-folder
   if [ -e "$1" ]; then mkdir -p "$2"; cp -f "$1" "$2/"; fi
 }
-# simhost and the plugin are the 64-bit Windows builds, run under Wine.
+# simhost, the plugin, VESKA Server.exe and QRW are the 64-bit Windows builds,
+# run under Wine.
 copy_bin build/win64/simhost/simhost.exe "$sim"
 copy_bin build/win64/plugin/VESKA.dll "$sim/Plugins"
-# The server is the 64-bit Windows program, run under Wine.
+# The programs are the 64-bit Windows builds, run under Wine.
 copy_bin "build/win64/server/win32/VESKA Server.exe" "$root/VESKA Server"
-copy_bin build/testsender/QRW "$root/QRW"
+copy_bin build/win64/testsender/QRW.exe "$root/QRW"
 copy_bin build/creator/Tesselo "$sim/Plugins/VESKA/Tesselo"

@@ -214,7 +214,7 @@ void WinsockClient::onSocketEvent(UINT message, SOCKET s, LPARAM lParam)
             events_.attemptEnded(error ? error : WSAECONNRESET);
             return;
         }
-        events_.closedByPeer();
+        events_.closedByPeer(error);
         break;
     default:
         break;

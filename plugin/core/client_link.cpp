@@ -4,21 +4,7 @@
 #include "common/platform_errors.h"
 #include "plugin/core/boxes.h"
 
-#include <algorithm>
-#include <cctype>
-
 namespace veska::plugin {
-namespace {
-
-bool sameHost(const std::string &a, const std::string &b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
-} // namespace
-
 ClientLink::ClientLink(std::uint16_t port) : port_(port) {}
 
 ClientLink::~ClientLink() { close(); }
@@ -27,11 +13,8 @@ void ClientLink::setDriver(std::unique_ptr<SocketDriver> driver) { driver_ = std
 
 void ClientLink::open(const std::string &host)
 {
-    if (isActive()) {
-        if (!sameHost(host, host_))
-            throw Error(socketActiveText());
+    if (keepsActiveConnection(isActive(), host_, host))
         return;
-    }
     // A connection that a failed send ended may still hold its socket.
     close();
     host_ = host;
@@ -74,7 +57,7 @@ void ClientLink::attemptEnded(int winsockCode)
     showError(asyncSocketErrorText(winsockCode), BoxMode::NonBlocking);
 }
 
-void ClientLink::closedByPeer()
+void ClientLink::closedByPeer(int)
 {
     // A connection the server closed or reset ends without a message.
     std::lock_guard<std::mutex> guard(sendLock_);

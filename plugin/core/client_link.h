@@ -59,7 +59,7 @@ public:
     // From the driver, on the owner thread: the attempt ended (0: connected,
     // else its Winsock code), or the server closed the connection.
     void attemptEnded(int winsockCode) override;
-    void closedByPeer() override;
+    void closedByPeer(int winsockCode) override;
 
 private:
     const std::uint16_t port_;

@@ -116,7 +116,7 @@ void PosixSocketDriver::pollEvents()
     else if (event == Failed)
         link_.attemptEnded(code);
     else if (event == Closed)
-        link_.closedByPeer();
+        link_.closedByPeer(0);
 }
 
 } // namespace veska::plugin

@@ -10,7 +10,7 @@ if(TARGET veska_win64)
   add_dependencies(tst_server_exe veska_win64)
   target_compile_definitions(tst_server_exe PRIVATE "VESKA_SERVER_EXE=\"${veska_server_exe}\"")
 
-  veska_boards_test(tst_server_program PROGRAM ${VESKA_WIN64_TESTS}/tst_server_program.exe)
+  veska_boards_test(tst_server_program PROGRAM ${VESKA_WIN64_TESTS}/tst_server_program.exe PORTS com3 com4 com8)
 endif()
 
 # The read path's bare benchmark model gives what the core gives.

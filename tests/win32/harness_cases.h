@@ -166,3 +166,8 @@ inline int runAll(int argc, char **argv)
 #define CHECK(condition) ::veska::wintest::check(bool(condition), #condition, __FILE__, __LINE__)
 #define CHECK_EQ(actual, expected)                                                                                \
     ::veska::wintest::checkEqual((actual), (expected), #actual, #expected, __FILE__, __LINE__)
+
+// A main that runs the cases where the program stands (tests of the programs
+// and of the shared Win32 layer).
+#define VESKA_TEST_MAIN_HERE()                                                                                    \
+    int main(int argc, char **argv) { return ::veska::wintest::runAll(argc, argv); }

@@ -1,22 +1,21 @@
-#include "testsender/gauge_sweep.h"
+#include "testsender/core/gauge_sweep.h"
 
 #include "common/value_text.h"
-#include "qtshared/qt_text.h"
 
-namespace veska {
+namespace veska::testsender {
 
-void GaugeSweep::start(const Texts &minimumTexts, const Texts &maximumTexts)
+void GaugeSweep::start(const GaugeTexts &minimumTexts, const GaugeTexts &maximumTexts)
 {
     for (int r = 0; r < kGaugeChannels; ++r)
-        minimum_[r] = float(toWholeNumber(bytesView(minimumTexts[r])));
+        minimum_[r] = float(toWholeNumber(minimumTexts[r]));
     for (int r = 0; r < kGaugeChannels; ++r)
-        maximum_[r] = float(toWholeNumber(bytesView(maximumTexts[r])));
+        maximum_[r] = float(toWholeNumber(maximumTexts[r]));
     current_ = minimum_;
 }
 
-GaugeSweep::Texts GaugeSweep::tick(char decimalSeparator)
+GaugeTexts GaugeSweep::tick(char decimalSeparator)
 {
-    Texts texts;
+    GaugeTexts texts;
     for (int r = 0; r < kGaugeChannels; ++r) {
         float &c = current_[r];
         // Both direction tests run on one tick, so a rise that reaches the
@@ -30,9 +29,9 @@ GaugeSweep::Texts GaugeSweep::tick(char decimalSeparator)
             rising_[r] = false;
         if (c == minimum_[r])
             rising_[r] = true;
-        texts[r] = QByteArray::fromStdString(valueText(c, 4, 0, decimalSeparator));
+        texts[r] = valueText(c, 4, 0, decimalSeparator);
     }
     return texts;
 }
 
-} // namespace veska
+} // namespace veska::testsender
