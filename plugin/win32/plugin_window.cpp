@@ -348,9 +348,9 @@ void PluginWindow::buildGaugesPage(HWND page)
         L"Tank",           L"Geschwindigkeit", L"K\u00fchlwasser", L"Drehzahl"};
 
     std::vector<HWND> &fields = pageFields_[1];
-    const int px = 2 + 8, py = 2 + 8;   // the frame of the rows
+    const int px = 8, py = 8;   // the frame of the rows
     frame(page, px, py, 385, 241);
-    frame(page, 2 + 401, py, 388, 241);
+    frame(page, 403, py, 388, 241);
 
     // Column heads centred over their fields.
     label(page, L"Port ()", px + 4, py + 22, 40, 16);

@@ -298,6 +298,39 @@ VESKA_TEST(controlsAtTheirPlaces)
     }
 }
 
+// The frames are drawn, not windows: their etched lines are read from the
+// page's pixels (the outer line dark at the top and left, the inner one at
+// the right and bottom).
+VESKA_TEST(gaugesFrameAtItsPlace)
+{
+    Session s;
+    if (!CHECK(s.window != nullptr))
+        return;
+    press(s, "E");
+    clickTab(host(), s.notebook(), 1);
+    HWND page = byCaption(s.window, L"TTabPage", L"gauges");
+    if (!CHECK(page != nullptr && IsWindowVisible(page)))
+        return;
+    host().call([&] { UpdateWindow(page); });
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+    const struct
+    {
+        const char *where;
+        int x, y;
+        bool dark;
+    } pixels[] = {
+        {"top", 200, 8, true},       {"left", 8, 120, true},       {"corner", 8, 8, true},
+        {"right", 391, 120, true},   {"bottom", 200, 247, true},   {"inside top", 200, 10, false},
+        {"inside left", 10, 120, false}, {"above", 200, 6, false},
+    };
+    HDC dc = GetDC(page);
+    for (const auto &p : pixels) {
+        Row row(p.where);
+        CHECK_EQ(GetPixel(dc, p.x, p.y) == shadow, p.dark);
+    }
+    ReleaseDC(page, dc);
+}
+
 VESKA_TEST(enabledAsDesigned)
 {
     Session s;
