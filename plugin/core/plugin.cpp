@@ -125,9 +125,12 @@ void Plugin::callUpdate() { worker_->callUpdate(*state_); }
 
 void Plugin::reportFailure(const std::string &text)
 {
-    if (!reported_.insert(text).second)
+    // Once per start for each text shown; one turned down (a storm of
+    // failures fills the box queue) is not remembered, so it may come again.
+    if (reported_.count(text))
         return;
-    showError(text, BoxMode::NonBlocking);
+    if (offerError(text))
+        reported_.insert(text);
 }
 
 void Plugin::connectToServer()
