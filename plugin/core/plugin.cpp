@@ -121,6 +121,14 @@ bool Plugin::accessStringVariable(int index, const char16_t *value)
     return deliverString(*state_, context_, index, stringBuffer_);
 }
 
+bool Plugin::accessStringVariable(int index, std::string_view bytes)
+{
+    if (!started())
+        return false;
+    worker_->collect(*state_);
+    return deliverString(*state_, context_, index, bytes);
+}
+
 void Plugin::callUpdate() { worker_->callUpdate(*state_); }
 
 void Plugin::reportFailure(const std::string &text)

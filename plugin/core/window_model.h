@@ -32,7 +32,7 @@ class PluginWindowView
 {
 public:
     virtual ~PluginWindowView() = default;
-    virtual void setText(int id, std::string_view cp1252) = 0;
+    virtual void setText(int id, std::string_view ansi) = 0;   // ANSI code page
     // True while the user is typing in the field (focused and changed since
     // it was last set): a refresh leaves it alone until the focus leaves.
     virtual bool isBeingEdited(int id) const = 0;
@@ -83,7 +83,7 @@ public:
 
     // The user changed a field or clicked a switch (not CheckBox3): the
     // value goes into its state item at once.
-    void textEdited(int id, std::string_view cp1252);
+    void textEdited(int id, std::string_view ansi);
     void switchClicked(int id, bool on);
 
     // Handlers, after their documented names.

@@ -380,12 +380,12 @@ void PluginWindow::show()
     UpdateWindow(window_);
 }
 
-void PluginWindow::setText(int id, std::string_view cp1252)
+void PluginWindow::setText(int id, std::string_view ansi)
 {
     HWND c = control(id);
     if (!c)
         return;
-    const std::wstring text = wideFromCp1252(cp1252);
+    const std::wstring text = wideFromAnsi(ansi);
     settingText_ = true;
     SetWindowTextW(c, text.c_str());
     if (isEditId(id)) {
@@ -477,7 +477,7 @@ void PluginWindow::onCommand(int id, int code, HWND c)
         // user cannot change.
         if (settingText_ || !IsWindowEnabled(c) || !isEditId(id))
             return;
-        const std::string text = cp1252FromWide(windowText(c));
+        const std::string text = ansiFromWide(windowText(c));
         guard([&] { model_.textEdited(id, text); });
         return;
     }

@@ -29,7 +29,7 @@ public:
     // Centred on the screen, shown and activated.
     void show();
 
-    void setText(int id, std::string_view cp1252) override;
+    void setText(int id, std::string_view ansi) override;
     bool isBeingEdited(int id) const override;
     void setChecked(int id, bool on) override;
     void setEnabled(int id, bool on) override;
