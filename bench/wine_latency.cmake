@@ -15,7 +15,10 @@ add_executable(wine_index0 ${CMAKE_CURRENT_LIST_DIR}/wine_index0.cpp
   ${PROJECT_SOURCE_DIR}/plugin/win32/worker_wake.cpp ${PROJECT_SOURCE_DIR}/plugin/win32/thread_priority.cpp)
 target_link_libraries(wine_index0 PRIVATE veska_wintest veska_plugin_core ws2_32)
 
-foreach(name wine_latency wine_index0)
+add_executable(wine_refresh ${CMAKE_CURRENT_LIST_DIR}/wine_refresh.cpp)
+target_link_libraries(wine_refresh PRIVATE veska_wintest ws2_32)
+
+foreach(name wine_latency wine_index0 wine_refresh)
   target_link_options(${name} PRIVATE -mconsole)
   add_dependencies(${name} VESKA)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)

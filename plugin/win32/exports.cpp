@@ -93,6 +93,12 @@ void VESKA_CALL PluginStart(void *owner)
         return;
     }
     atBoundary([] { thePlugin->start(hostContext(), veska::plugin::win32::pluginHost()); });
+    // Every field shows what the start read, also those out of view, which
+    // the refresh leaves until they come into view.
+    atBoundary([] {
+        if (thePlugin->started())
+            thePlugin->windowModel().showAll();
+    });
 }
 
 void VESKA_CALL PluginFinalize()

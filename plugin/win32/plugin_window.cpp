@@ -390,17 +390,40 @@ void PluginWindow::setText(int id, std::string_view ansi)
     SetWindowTextW(c, text.c_str());
     if (isEditId(id)) {
         SendMessageW(c, EM_SETMODIFY, FALSE, 0);
-        // A long text shows its beginning.
+        // A long text shows its beginning; in the field with the focus it
+        // stays selected, as after Tab.
         SendMessageW(c, EM_SETSEL, 0, 0);
         SendMessageW(c, EM_SCROLLCARET, 0, 0);
+        if (focus() == c)
+            SendMessageW(c, EM_SETSEL, 0, -1);
     }
     settingText_ = false;
+}
+
+bool PluginWindow::isInView(int id) const
+{
+    HWND c = control(id);
+    if (!c)
+        return false;
+    // A field below the current height can still take the focus by Tab.
+    if (focus() == c)
+        return true;
+    // Hidden with its window or its page.
+    if (!IsWindowVisible(c))
+        return false;
+    RECT r{};
+    GetWindowRect(c, &r);
+    MapWindowPoints(nullptr, window_, reinterpret_cast<POINT *>(&r), 2);
+    RECT client{};
+    GetClientRect(window_, &client);
+    RECT seen{};
+    return IntersectRect(&seen, &r, &client) != FALSE;
 }
 
 bool PluginWindow::isBeingEdited(int id) const
 {
     HWND c = control(id);
-    return c && GetFocus() == c && SendMessageW(c, EM_GETMODIFY, 0, 0) != 0;
+    return c && focus() == c && SendMessageW(c, EM_GETMODIFY, 0, 0) != 0;
 }
 
 void PluginWindow::setChecked(int id, bool on)
@@ -610,8 +633,13 @@ LRESULT PluginWindow::handleWindow(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_TIMER:
         if (wParam == kRefreshTimer) {
-            if (alive_)
+            if (alive_) {
+                // Asking for the focus is a trip to Wine's server: once a pass.
+                passFocus_ = GetFocus();
+                inPass_ = true;
                 guard([&] { model_.refresh(); });
+                inPass_ = false;
+            }
             return 0;
         }
         break;
