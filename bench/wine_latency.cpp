@@ -3,9 +3,7 @@
 // default installation. Each frame delivers the full frame of simhost's
 // list with the demo drive's values; the next frame waits for the string.
 // Prints median and 99th percentile, back to back and at 60 frames a second.
-#include "simhost/demo_drive.h"
-#include "simhost/plugin_exports.h"
-#include "simhost/plugin_list.h"
+#include "bench/wine_frame.h"
 #include "tests/win32/simulator_folder.h"
 
 #include <winsock2.h>
@@ -17,30 +15,12 @@
 #include <thread>
 #include <vector>
 
+using veska::bench::Frame;
+using veska::bench::now;
+using veska::bench::pumpMessages;
 using veska::simhost::PluginExports;
 
 namespace {
-
-double now()
-{
-    static const double perSecond = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return double(f.QuadPart);
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return double(t.QuadPart) / perSecond;
-}
-
-void pumpMessages()
-{
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
 
 // Reads the connection and stamps the arrival of each whole data string
 // (it ends with "ZX").
@@ -85,45 +65,6 @@ private:
     std::thread thread_;
 };
 
-struct Frame
-{
-    const veska::simhost::PluginList &list;
-    const PluginExports &x;
-    veska::simhost::DemoDrive drive;
-    std::vector<std::wstring> strings;
-
-    // Delivers one frame; returns the time just before index 0.
-    double deliver(double seconds)
-    {
-        drive.setTime(seconds);
-        strings.resize(list.stringVariables.size());
-        double start = 0;
-        for (std::size_t i = 0; i < list.variables.size(); ++i) {
-            float value = drive.floatValue(list.variables[i], int(i));
-            bool write = false;
-            if (i == 0)
-                start = now();
-            x.accessVariable(static_cast<unsigned short>(i), &value, &write);
-        }
-        for (std::size_t i = 0; i < list.stringVariables.size(); ++i) {
-            const std::u16string_view text = drive.stringValue(list.stringVariables[i]);
-            strings[i].assign(text.begin(), text.end());
-            bool write = true;
-            x.accessStringVariable(static_cast<unsigned short>(i), strings[i].data(), &write);
-        }
-        for (std::size_t i = 0; i < list.systemVariables.size(); ++i) {
-            float value = 0;
-            bool write = false;
-            x.accessSystemVariable(static_cast<unsigned short>(i), &value, &write);
-        }
-        for (std::size_t i = 0; i < list.triggers.size(); ++i) {
-            bool active = drive.trigger(list.triggers[i]);
-            x.accessTrigger(static_cast<unsigned short>(i), &active);
-        }
-        return start;
-    }
-};
-
 void report(const char *what, std::vector<double> microseconds, int lost)
 {
     std::sort(microseconds.begin(), microseconds.end());
@@ -143,37 +84,14 @@ int measure()
     const veska::simhost::PluginList list =
         veska::simhost::readPluginList(std::filesystem::path(plugins + L"VESKA.opl"));
 
-    WSADATA wsa;
-    WSAStartup(MAKEWORD(2, 2), &wsa);
-    const SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(44044);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || listen(listener, 1) != 0) {
-        std::printf("cannot listen on 127.0.0.1:44044 (Winsock error %d)\n", WSAGetLastError());
-        return 1;
-    }
-
-    const HMODULE module = LoadLibraryW(veska::wintest::pluginDll().c_str());
+    const SOCKET listener = veska::bench::listenOnServerPort(1);
     PluginExports x;
-    if (!module || x.resolve(module)) {
-        std::printf("cannot load the plugin DLL\n");
+    if (listener == INVALID_SOCKET || !veska::bench::loadPlugin(x))
         return 1;
-    }
     // The default settings connect at start; the connection completes
     // through the plugin's socket events on this thread.
     x.start(nullptr);
-    SOCKET peer = INVALID_SOCKET;
-    for (int waited = 0; waited < 1000 && peer == INVALID_SOCKET; ++waited) {
-        pumpMessages();
-        fd_set ready;
-        FD_ZERO(&ready);
-        FD_SET(listener, &ready);
-        timeval tick{0, 10000};
-        if (select(0, &ready, nullptr, nullptr, &tick) == 1)
-            peer = accept(listener, nullptr, nullptr);
-    }
+    const SOCKET peer = veska::bench::acceptOne(listener, true);
     if (peer == INVALID_SOCKET) {
         std::printf("the plugin did not connect\n");
         return 1;
@@ -182,7 +100,7 @@ int measure()
     setsockopt(peer, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char *>(&noDelay), sizeof noDelay);
 
     Receiver receiver(peer);
-    Frame frame{list, x, {}, {}};
+    Frame frame{list, x, {}, {}, 0, 0};
     auto run = [&](int frames, double spacing, const char *what) {
         std::vector<double> microseconds;
         int lost = 0;
@@ -193,7 +111,8 @@ int measure()
                 Sleep(1);
             }
             due += spacing;
-            const double start = frame.deliver(i / 60.0);
+            frame.deliver(i / 60.0);
+            const double start = frame.indexZeroStart;
             const double arrived = receiver.next();
             // The worker clears its run flag just after the send: give it
             // that moment, or the next index 0 finds the run still going.

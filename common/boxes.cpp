@@ -31,6 +31,15 @@ void showError(const std::string &text, BoxMode mode)
         std::fprintf(stderr, "%s\n", shown.c_str());
 }
 
+bool offerError(const std::string &text)
+{
+    const std::string shown = withFullStop(text);
+    if (Boxes *b = sink())
+        return b->offerError(shown);
+    std::fprintf(stderr, "%s\n", shown.c_str());
+    return true;
+}
+
 void showMessage(const std::string &text, BoxMode mode)
 {
     if (Boxes *b = sink())

@@ -19,6 +19,13 @@ public:
     virtual ~Boxes() = default;
     virtual void error(const std::string &text, BoxMode mode) = 0;
     virtual void message(const std::string &text, BoxMode mode) = 0;
+    // A non-blocking error box that the platform may turn down while too
+    // many wait to be shown; true when it will be shown.
+    virtual bool offerError(const std::string &text)
+    {
+        error(text, BoxMode::NonBlocking);
+        return true;
+    }
 };
 
 // Installs the sink and returns the one it replaces; with none installed,
@@ -27,6 +34,9 @@ Boxes *installBoxes(Boxes *boxes);
 
 // The platform's error box: the full-stop rule applied to the text.
 void showError(const std::string &text, BoxMode mode = BoxMode::Modal);
+// The non-blocking error box, with the full-stop rule, or false when the
+// platform turned it down (see Boxes::offerError).
+bool offerError(const std::string &text);
 // A plain message box; its text stands as given.
 void showMessage(const std::string &text, BoxMode mode = BoxMode::Modal);
 

@@ -2,10 +2,12 @@
 
 #include "common/cp1252.h"
 #include "common/error.h"
+#include "common/file_replace.h"
 #include "common/platform_errors.h"
 
 #include <atomic>
 #include <cerrno>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <fstream>
@@ -20,14 +22,11 @@ std::string fromU8(const std::u8string &s) { return std::string(s.begin(), s.end
 
 std::u8string toU8(std::string_view s) { return std::u8string(s.begin(), s.end()); }
 
-// The errno of a failed file system call, whatever category it came in.
-int errnoOf(const std::error_code &ec)
-{
-    const int value = ec.default_error_condition().value();
-    return value ? value : EIO;
-}
+constexpr std::string_view kTemporaryEnd = ".tmp";
+constexpr std::size_t kTagDigits = 8;
 
-// A name beside the target that no other save uses at the same moment.
+// A name beside the target that no other save uses at the same moment:
+// "<name>.<8 hex digits>.tmp".
 fs::path temporaryBeside(const fs::path &target)
 {
     static std::atomic<std::uint32_t> counter{0};
@@ -40,15 +39,49 @@ fs::path temporaryBeside(const fs::path &target)
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::uint32_t tag = seed + 0x9E3779B9u * (counter.fetch_add(1) + 1u);
         std::string suffix = ".";
-        for (int k = 0; k < 8; ++k, tag >>= 4)
+        for (std::size_t k = 0; k < kTagDigits; ++k, tag >>= 4)
             suffix += kHex[tag & 0xF];
-        suffix += ".tmp";
+        suffix += kTemporaryEnd;
         candidate = target;
         candidate += fs::path(toU8(suffix));
         if (!fs::exists(candidate, ec))
             break;
     }
     return candidate;
+}
+
+bool isTemporaryOf(const std::string &entry, const std::string &name)
+{
+    const std::size_t size = name.size() + 1 + kTagDigits + kTemporaryEnd.size();
+    if (entry.size() != size || entry.compare(0, name.size(), name) != 0 || entry[name.size()] != '.'
+        || !entry.ends_with(kTemporaryEnd))
+        return false;
+    for (std::size_t k = name.size() + 1; k < name.size() + 1 + kTagDigits; ++k)
+        if (!std::isxdigit(static_cast<unsigned char>(entry[k])))
+            return false;
+    return true;
+}
+
+// What saves of this file killed halfway left beside it. A temporary file
+// written in the last seconds may belong to a save still going on in another
+// program (the settings file has two writers), so it stays.
+void removeLeftoverTemporaries(const fs::path &target)
+{
+    const std::string name = fromU8(target.filename().u8string());
+    std::error_code ec;
+    fs::directory_iterator it(target.parent_path().empty() ? fs::path(".") : target.parent_path(), ec);
+    if (ec)
+        return;
+    const auto cutoff = fs::file_time_type::clock::now() - std::chrono::seconds(10);
+    for (const fs::directory_entry &entry : it) {
+        if (!isTemporaryOf(fromU8(entry.path().filename().u8string()), name))
+            continue;
+        std::error_code stat;
+        if (!entry.is_regular_file(stat) || entry.last_write_time(stat) > cutoff || stat)
+            continue;
+        std::error_code ignored;
+        fs::remove(entry.path(), ignored);
+    }
 }
 
 } // namespace
@@ -168,12 +201,16 @@ void saveFileAtomically(const fs::path &path, std::string_view bytes)
 
 bool writeFileAtomically(const fs::path &path, std::string_view bytes, int *windowsCode)
 {
-    const auto fail = [windowsCode](int err) {
+    int code = 0;
+    const auto fail = [windowsCode, &code](int err) {
         if (windowsCode)
-            *windowsCode = windowsCodeFromErrno(err ? err : EACCES);
+            *windowsCode = code ? code : windowsCodeFromErrno(err ? err : EACCES);
         return false;
     };
-    const fs::path temporary = temporaryBeside(path);
+    fs::path target;
+    if (!prepareSaveTarget(path, target, code))
+        return fail(0);
+    const fs::path temporary = temporaryBeside(target);
     std::error_code ec;
     errno = 0;
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
@@ -191,13 +228,11 @@ bool writeFileAtomically(const fs::path &path, std::string_view bytes, int *wind
         return fail(err);
     }
     // Replaces the old file in one step: a reader sees the old text or the new.
-    fs::rename(temporary, path, ec);
-    if (ec) {
-        err = errnoOf(ec);
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return fail(err);
+    if (!replaceWithTemporary(temporary, target, code)) {
+        fs::remove(temporary, ec);
+        return fail(0);
     }
+    removeLeftoverTemporaries(target);
     return true;
 }
 

@@ -4,10 +4,8 @@
 #include "win32/text.h"
 
 #include <atomic>
-#include <algorithm>
-#include <mutex>
+#include <deque>
 #include <string>
-#include <vector>
 
 namespace veska::win32 {
 
@@ -30,34 +28,48 @@ struct PendingBox
     UINT flags;
 };
 
-// The threads of the non-blocking boxes that may still be open.
-std::mutex threadsLock;
-std::vector<HANDLE> &boxThreads()
+// The non-blocking boxes: one box thread shows the waiting texts one after
+// the other. A storm of failures costs one thread, one box at a time and a
+// few waiting texts; what comes while the queue is full is turned down.
+constexpr std::size_t kWaitingCap = 8;
+constexpr std::size_t kTextCap = 4096;   // characters of one waiting text
+
+struct BoxQueue
 {
-    static std::vector<HANDLE> threads;
-    return threads;
+    SRWLOCK lock = SRWLOCK_INIT;
+    CONDITION_VARIABLE more = CONDITION_VARIABLE_INIT;
+    std::deque<PendingBox> waiting;
+    HANDLE thread = nullptr;
+    DWORD threadId = 0;
+    bool running = false;   // the thread serves the queue
+    bool quit = false;      // it ends once its box is closed
+};
+
+BoxQueue &queue()
+{
+    static BoxQueue q;
+    return q;
 }
 
-void forgetEndedThreads(std::vector<HANDLE> &threads)
+// The box thread holds a reference to this module, so a host that unloads
+// the plugin while a box is open does not pull the code away under it.
+DWORD WINAPI boxThread(void *)
 {
-    for (auto it = threads.begin(); it != threads.end();) {
-        if (WaitForSingleObject(*it, 0) == WAIT_OBJECT_0) {
-            CloseHandle(*it);
-            it = threads.erase(it);
-        } else {
-            ++it;
+    BoxQueue &q = queue();
+    for (;;) {
+        AcquireSRWLockExclusive(&q.lock);
+        while (q.waiting.empty() && !q.quit)
+            SleepConditionVariableSRW(&q.more, &q.lock, INFINITE, 0);
+        if (q.quit) {
+            q.running = false;
+            ReleaseSRWLockExclusive(&q.lock);
+            break;
         }
+        PendingBox box = std::move(q.waiting.front());
+        q.waiting.pop_front();
+        ReleaseSRWLockExclusive(&q.lock);
+        MessageBoxW(nullptr, box.text.c_str(), caption().c_str(), box.flags);
     }
-}
-
-// Runs one box on its own thread. The thread holds a reference to this
-// module, so a host that unloads the plugin while the box is open does not
-// pull the code away under it.
-DWORD WINAPI boxThread(void *param)
-{
-    PendingBox *box = static_cast<PendingBox *>(param);
-    MessageBoxW(nullptr, box->text.c_str(), caption().c_str(), box->flags);
-    delete box;
     HMODULE self = nullptr;
     if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                            reinterpret_cast<LPCWSTR>(&boxThread), &self))
@@ -65,24 +77,42 @@ DWORD WINAPI boxThread(void *param)
     return 0;
 }
 
-void showNonBlocking(std::wstring text, UINT flags)
+// Under the queue's lock: the box thread, started when none serves.
+bool ensureBoxThread(BoxQueue &q)
 {
-    auto *box = new PendingBox{std::move(text), flags | MB_SETFOREGROUND};
+    q.quit = false;   // a thread on its way out after closeOpenBoxes serves on
+    if (q.running)
+        return true;
     HMODULE self = nullptr;
     // One more reference for the box thread; it drops it as it ends.
-    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&boxThread), &self)) {
-        delete box;
-        return;
-    }
-    HANDLE thread = CreateThread(nullptr, 0, boxThread, box, 0, nullptr);
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&boxThread), &self))
+        return false;
+    HANDLE thread = CreateThread(nullptr, 0, boxThread, nullptr, 0, nullptr);
     if (!thread) {
-        delete box;
         FreeLibrary(self);
-        return;
+        return false;
     }
-    std::lock_guard<std::mutex> guard(threadsLock);
-    forgetEndedThreads(boxThreads());
-    boxThreads().push_back(thread);
+    if (q.thread)
+        CloseHandle(q.thread);
+    q.thread = thread;
+    q.threadId = GetThreadId(thread);
+    q.running = true;
+    return true;
+}
+
+bool showNonBlocking(std::wstring text, UINT flags)
+{
+    if (text.size() > kTextCap)
+        text.resize(kTextCap);
+    BoxQueue &q = queue();
+    AcquireSRWLockExclusive(&q.lock);
+    const bool taken = q.waiting.size() < kWaitingCap && ensureBoxThread(q);
+    if (taken)
+        q.waiting.push_back({std::move(text), flags | MB_SETFOREGROUND});
+    ReleaseSRWLockExclusive(&q.lock);
+    if (taken)
+        WakeConditionVariable(&q.more);
+    return taken;
 }
 
 void showModal(const std::wstring &text, UINT flags)
@@ -109,6 +139,10 @@ class Win32Boxes : public Boxes
 public:
     void error(const std::string &text, BoxMode mode) override { show(text, MB_OK | MB_ICONERROR, mode); }
     void message(const std::string &text, BoxMode mode) override { show(text, MB_OK, mode); }
+    bool offerError(const std::string &text) override
+    {
+        return showNonBlocking(wideFromUtf8(text), MB_OK | MB_ICONERROR);
+    }
 
 private:
     static void show(const std::string &utf8, UINT flags, BoxMode mode)
@@ -126,6 +160,11 @@ private:
 void installMessageBoxes(const std::wstring &text)
 {
     caption() = text;
+    // The box thread waits from now on, so no failure has to start one.
+    BoxQueue &q = queue();
+    AcquireSRWLockExclusive(&q.lock);
+    ensureBoxThread(q);
+    ReleaseSRWLockExclusive(&q.lock);
     // Lives as long as the process: boxes may be shown until the very end.
     static Win32Boxes *boxes = nullptr;
     if (!boxes) {
@@ -141,24 +180,22 @@ void setBoxOwner(HWND owner)
 
 void closeOpenBoxes()
 {
-    std::vector<HANDLE> threads;
-    {
-        std::lock_guard<std::mutex> guard(threadsLock);
-        threads.swap(boxThreads());
-    }
+    BoxQueue &q = queue();
+    AcquireSRWLockExclusive(&q.lock);
+    q.waiting.clear();
+    q.quit = true;
+    const bool running = q.running;
+    const DWORD id = q.threadId;
+    HANDLE thread = q.thread;
+    ReleaseSRWLockExclusive(&q.lock);
+    WakeAllConditionVariable(&q.more);
+    if (!running || !thread)
+        return;
     const DWORD start = GetTickCount();
-    forgetEndedThreads(threads);
-    while (!threads.empty() && GetTickCount() - start < kCloseWaitMs) {
-        // A thread may not have made its box yet: ask again until it ends.
-        for (HANDLE thread : threads)
-            EnumThreadWindows(GetThreadId(thread), closeBox, 0);
-        // At most 64 handles a wait: wait on the first of them.
-        WaitForMultipleObjects(static_cast<DWORD>(std::min<std::size_t>(threads.size(), MAXIMUM_WAIT_OBJECTS)),
-                               threads.data(), TRUE, 20);
-        forgetEndedThreads(threads);
-    }
-    std::lock_guard<std::mutex> guard(threadsLock);
-    boxThreads().insert(boxThreads().end(), threads.begin(), threads.end());
+    // The thread may not have made its box yet: ask again until it ends.
+    do
+        EnumThreadWindows(id, closeBox, 0);
+    while (WaitForSingleObject(thread, 20) == WAIT_TIMEOUT && GetTickCount() - start < kCloseWaitMs);
 }
 
 } // namespace veska::win32

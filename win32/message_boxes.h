@@ -9,7 +9,8 @@
 namespace veska::win32 {
 
 // Installs the Win32 boxes as the program's box sink, captioned `caption`;
-// once per process (a later call changes only the caption).
+// once per process (a later call changes only the caption). The one thread
+// of the non-blocking boxes starts here and waits for them.
 void installMessageBoxes(const std::wstring &caption);
 
 // The window that owns the modal boxes, or nullptr.

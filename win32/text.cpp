@@ -40,8 +40,16 @@ std::wstring wideFromAnsi(std::string_view ansi)
 
 std::string ansiFromWide(std::wstring_view text)
 {
+    std::string out;
+    ansiFromWide(text, out);
+    return out;
+}
+
+void ansiFromWide(std::wstring_view text, std::string &out)
+{
+    out.clear();
     if (text.empty())
-        return {};
+        return;
     // A surrogate pair is one character: one "?".
     std::wstring single;
     for (size_t i = 0; i + 1 < text.size(); ++i) {
@@ -59,10 +67,10 @@ std::string ansiFromWide(std::wstring_view text)
     // No best fit: a character outside the code page is "?", never a look-alike.
     const int size = static_cast<int>(std::min<size_t>(text.size(), INT_MAX));
     const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), size, nullptr, 0, "?", nullptr);
-    std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0)
-        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), size, out.data(), n, "?", nullptr);
-    return out;
+    if (n <= 0)
+        return;
+    out.resize(static_cast<size_t>(n));
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), size, out.data(), n, "?", nullptr);
 }
 
 std::wstring wideFromCp1252(std::string_view cp1252)

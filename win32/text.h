@@ -13,6 +13,9 @@ namespace veska::win32 {
 // Through the ANSI code page (CP_ACP); a character outside it becomes "?".
 std::wstring wideFromAnsi(std::string_view ansi);
 std::string ansiFromWide(std::wstring_view text);
+// The same into `out`, which keeps its capacity (no allocation once it is
+// large enough).
+void ansiFromWide(std::wstring_view text, std::string &out);
 // Through Windows-1252 whatever the code page.
 std::wstring wideFromCp1252(std::string_view cp1252);
 std::string cp1252FromWide(std::wstring_view text);

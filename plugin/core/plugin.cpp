@@ -110,13 +110,24 @@ bool Plugin::accessStringVariable(int index, const char16_t *value)
     return deliverString(*state_, context_, index, value, stringBuffer_);
 }
 
+bool Plugin::accessStringVariable(int index, std::string_view bytes)
+{
+    if (!started())
+        return false;
+    worker_->collect(*state_);
+    return deliverString(*state_, context_, index, bytes);
+}
+
 void Plugin::callUpdate() { worker_->callUpdate(*state_); }
 
 void Plugin::reportFailure(const std::string &text)
 {
-    if (!reported_.insert(text).second)
+    // Once per start for each text shown; one turned down (a storm of
+    // failures fills the box queue) is not remembered, so it may come again.
+    if (reported_.count(text))
         return;
-    showError(text, BoxMode::NonBlocking);
+    if (offerError(text))
+        reported_.insert(text);
 }
 
 void Plugin::connectToServer()

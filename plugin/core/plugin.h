@@ -66,7 +66,9 @@ public:
             callUpdate();
     }
     // Returns true when the simulator's write flag is to be cleared.
-    bool accessStringVariable(int index, const char16_t *value);
+    bool accessStringVariable(int index, const char16_t *value);   // through Windows-1252
+    // The value already in the computer's ANSI code page (the exports).
+    bool accessStringVariable(int index, std::string_view bytes);
 
     // A failure of an export, shown without blocking the simulator's thread;
     // a text already shown since the start is not shown again, so a failure

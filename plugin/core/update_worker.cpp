@@ -60,10 +60,8 @@ bool TZezive_Update::callUpdate(PluginState &state)
     // seq_cst pairs with the worker's sleeping flag: either it sees the run,
     // or we see it asleep and wake it.
     runFlag_.store(true, std::memory_order_seq_cst);
-    if (sleeping_.load(std::memory_order_seq_cst)) {
-        { std::lock_guard<std::mutex> guard(sleepLock_); }
-        wake_.notify_one();
-    }
+    if (sleeping_.load(std::memory_order_seq_cst))
+        wake_.wake();
     return true;
 }
 
@@ -88,11 +86,8 @@ bool TZezive_Update::collectResults(PluginState &state)
 void TZezive_Update::finish()
 {
     stopping_ = true;
-    {
-        std::lock_guard<std::mutex> guard(sleepLock_);
-        quit_ = true;
-    }
-    wake_.notify_one();
+    quit_.store(true, std::memory_order_seq_cst);
+    wake_.wake();
     // The worker ends the run it has (the flag is checked before quit).
     if (thread_.joinable())
         thread_.join();
@@ -103,9 +98,15 @@ void TZezive_Update::loop()
     lowerThisThreadsPriority();
     for (;;) {
         if (!runFlag_.load(std::memory_order_acquire)) {
-            std::unique_lock<std::mutex> lock(sleepLock_);
+            // The ticket comes before the last look: a wake after it ends
+            // the sleep at once.
             sleeping_.store(true, std::memory_order_seq_cst);
-            wake_.wait(lock, [this] { return quit_ || runFlag_.load(std::memory_order_seq_cst); });
+            for (;;) {
+                const std::uint32_t ticket = wake_.ticket();
+                if (quit_.load(std::memory_order_seq_cst) || runFlag_.load(std::memory_order_seq_cst))
+                    break;
+                wake_.sleep(ticket);
+            }
             sleeping_.store(false, std::memory_order_relaxed);
             if (!runFlag_.load(std::memory_order_acquire))
                 return;   // quit with no run waiting

@@ -3,12 +3,11 @@
 #include "common/line_file.h"
 #include "plugin/core/fixed_text.h"
 #include "plugin/core/plugin_state.h"
+#include "plugin/core/worker_wake.h"
 
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -48,7 +47,7 @@ struct RunResults
 // own buffer and publishes them with the run flag (release); the worker
 // hands its results back the same way, by clearing the flag. The two share
 // no lock and no heap buffer: only the flag, and a wake that makes a system
-// call only while the worker sleeps.
+// call only while the worker sleeps and never waits for it.
 class TZezive_Update
 {
 public:
@@ -104,10 +103,9 @@ private:
     bool pending_ = false;    // simulator's thread: results not collected yet
     bool stopping_ = false;   // simulator's thread
 
-    std::mutex sleepLock_;
-    std::condition_variable wake_;
+    WorkerWake wake_;
     std::atomic<bool> sleeping_{false};
-    bool quit_ = false;       // under sleepLock_
+    std::atomic<bool> quit_{false};
     std::thread thread_;
 };
 

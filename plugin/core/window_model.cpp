@@ -123,6 +123,10 @@ void PluginWindowModel::show(bool all)
         const int id = list[i].id;
         if (list[i].kind == Kind::Switch) {
             const char on = *switchOf(id) ? 1 : 0;
+            if (!all && shownSwitches_[i] != on && !view_->isInView(id)) {
+                skipped = true;
+                continue;
+            }
             if (all || shownSwitches_[i] != on) {
                 view_->setChecked(id, on != 0);
                 shownSwitches_[i] = on;
@@ -132,8 +136,9 @@ void PluginWindowModel::show(bool all)
         const std::string_view text = textOf(id);
         if (!all && shownTexts_[i] == text)
             continue;
+        // Out of view it waits; a pass after it comes into view sets it.
         // Never overwrite what the user is typing; show it once they leave.
-        if (!all && view_->isBeingEdited(id)) {
+        if (!all && (!view_->isInView(id) || view_->isBeingEdited(id))) {
             skipped = true;
             continue;
         }
@@ -153,6 +158,12 @@ void PluginWindowModel::refresh()
 {
     if (view_ && !destroyed_ && plugin_.started())
         show(false);
+}
+
+void PluginWindowModel::showAll()
+{
+    if (view_ && !destroyed_ && plugin_.started())
+        show(true);
 }
 
 void PluginWindowModel::textEdited(int id, std::string_view text)

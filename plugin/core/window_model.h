@@ -32,10 +32,19 @@ class PluginWindowView
 {
 public:
     virtual ~PluginWindowView() = default;
-    virtual void setText(int id, std::string_view cp1252) = 0;
+    virtual void setText(int id, std::string_view ansi) = 0;   // ANSI code page
     // True while the user is typing in the field (focused and changed since
     // it was last set): a refresh leaves it alone until the focus leaves.
     virtual bool isBeingEdited(int id) const = 0;
+    // True while the user can see the control or it has the focus. The
+    // refresh leaves a control out of view as it is and sets it once it
+    // comes into view: setting a text costs the platform far more than
+    // keeping it.
+    virtual bool isInView(int id) const
+    {
+        (void)id;
+        return true;
+    }
     virtual void setChecked(int id, bool on) = 0;
     virtual void setEnabled(int id, bool on) = 0;
     // The height of the client area; the width stays 840.
@@ -77,13 +86,15 @@ public:
     // mode off, client height 237. Detaching (nullptr) stops all calls.
     void attach(PluginWindowView *view);
 
-    // The 100 ms timer: copies the state into the controls whose text or
-    // switch differs from what they show, when the state changed.
+    // The 100 ms timer: copies the state into the controls in view whose
+    // text or switch differs from what they show, when the state changed.
     void refresh();
+    // Every control from the state at once, in view or not.
+    void showAll();
 
     // The user changed a field or clicked a switch (not CheckBox3): the
     // value goes into its state item at once.
-    void textEdited(int id, std::string_view cp1252);
+    void textEdited(int id, std::string_view ansi);
     void switchClicked(int id, bool on);
 
     // Handlers, after their documented names.

@@ -1,12 +1,12 @@
 // The six functions the simulator calls. Each converts its arguments and
 // hands them to the plugin; nothing thrown inside leaves through them.
 
-#include "common/cp1252.h"
 #include "common/error.h"
 #include "plugin/core/plugin.h"
 #include "plugin/win32/plugin_host.h"
 #include "win32/locale.h"
 #include "win32/message_boxes.h"
+#include "win32/text.h"
 #include "win32/window_classes.h"
 
 #include <windows.h>
@@ -93,6 +93,12 @@ void VESKA_CALL PluginStart(void *owner)
         return;
     }
     atBoundary([] { thePlugin->start(hostContext(), veska::plugin::win32::pluginHost()); });
+    // Every field shows what the start read, also those out of view, which
+    // the refresh leaves until they come into view.
+    atBoundary([] {
+        if (thePlugin->started())
+            thePlugin->windowModel().showAll();
+    });
 }
 
 void VESKA_CALL PluginFinalize()
@@ -121,7 +127,10 @@ void VESKA_CALL AccessStringVariable(unsigned short index, wchar_t *value, bool 
     if (!thePlugin || !value)
         return;
     atBoundary([&] {
-        if (thePlugin->accessStringVariable(index, reinterpret_cast<const char16_t *>(value)) && write)
+        // The simulator's UTF-16 into the computer's ANSI code page.
+        static std::string bytes;
+        veska::win32::ansiFromWide(value, bytes);
+        if (thePlugin->accessStringVariable(index, std::string_view(bytes)) && write)
             *write = false;
     });
 }

@@ -80,7 +80,7 @@ void Win32HofWindows::appendHofSlots(const std::vector<std::string> &names, int 
     if (!slotList_)
         return;
     for (const std::string &name : names) {
-        const std::wstring text = wideFromCp1252(name);
+        const std::wstring text = wideFromAnsi(name);
         SendMessageW(slotList_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
     SendMessageW(slotList_, LB_SETCURSEL, static_cast<WPARAM>(selected), 0);

@@ -309,9 +309,9 @@ void PluginWindow::buildGaugesPage(HWND page)
         L"Tank",           L"Geschwindigkeit", L"K\u00fchlwasser", L"Drehzahl"};
 
     std::vector<HWND> &fields = pageFields_[1];
-    const int px = 2 + 8, py = 2 + 8;   // the frame of the rows
+    const int px = 8, py = 8;   // the frame of the rows
     frame(page, px, py, 385, 241);
-    frame(page, 2 + 401, py, 388, 241);
+    frame(page, 403, py, 388, 241);
 
     // Column heads centred over their fields.
     label(page, L"Port ()", px + 4, py + 22, 40, 16);
@@ -380,27 +380,50 @@ void PluginWindow::show()
     UpdateWindow(window_);
 }
 
-void PluginWindow::setText(int id, std::string_view cp1252)
+void PluginWindow::setText(int id, std::string_view ansi)
 {
     HWND c = control(id);
     if (!c)
         return;
-    const std::wstring text = wideFromCp1252(cp1252);
+    const std::wstring text = wideFromAnsi(ansi);
     settingText_ = true;
     SetWindowTextW(c, text.c_str());
     if (isEditId(id)) {
         SendMessageW(c, EM_SETMODIFY, FALSE, 0);
-        // A long text shows its beginning.
+        // A long text shows its beginning; in the field with the focus it
+        // stays selected, as after Tab.
         SendMessageW(c, EM_SETSEL, 0, 0);
         SendMessageW(c, EM_SCROLLCARET, 0, 0);
+        if (focus() == c)
+            SendMessageW(c, EM_SETSEL, 0, -1);
     }
     settingText_ = false;
+}
+
+bool PluginWindow::isInView(int id) const
+{
+    HWND c = control(id);
+    if (!c)
+        return false;
+    // A field below the current height can still take the focus by Tab.
+    if (focus() == c)
+        return true;
+    // Hidden with its window or its page.
+    if (!IsWindowVisible(c))
+        return false;
+    RECT r{};
+    GetWindowRect(c, &r);
+    MapWindowPoints(nullptr, window_, reinterpret_cast<POINT *>(&r), 2);
+    RECT client{};
+    GetClientRect(window_, &client);
+    RECT seen{};
+    return IntersectRect(&seen, &r, &client) != FALSE;
 }
 
 bool PluginWindow::isBeingEdited(int id) const
 {
     HWND c = control(id);
-    return c && GetFocus() == c && SendMessageW(c, EM_GETMODIFY, 0, 0) != 0;
+    return c && focus() == c && SendMessageW(c, EM_GETMODIFY, 0, 0) != 0;
 }
 
 void PluginWindow::setChecked(int id, bool on)
@@ -477,7 +500,7 @@ void PluginWindow::onCommand(int id, int code, HWND c)
         // user cannot change.
         if (settingText_ || !IsWindowEnabled(c) || !isEditId(id))
             return;
-        const std::string text = cp1252FromWide(windowText(c));
+        const std::string text = ansiFromWide(windowText(c));
         guard([&] { model_.textEdited(id, text); });
         return;
     }
@@ -610,8 +633,13 @@ LRESULT PluginWindow::handleWindow(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_TIMER:
         if (wParam == kRefreshTimer) {
-            if (alive_)
+            if (alive_) {
+                // Asking for the focus is a trip to Wine's server: once a pass.
+                passFocus_ = GetFocus();
+                inPass_ = true;
                 guard([&] { model_.refresh(); });
+                inPass_ = false;
+            }
             return 0;
         }
         break;

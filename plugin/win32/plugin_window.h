@@ -29,7 +29,8 @@ public:
     // Centred on the screen, shown and activated.
     void show();
 
-    void setText(int id, std::string_view cp1252) override;
+    void setText(int id, std::string_view ansi) override;
+    bool isInView(int id) const override;
     bool isBeingEdited(int id) const override;
     void setChecked(int id, bool on) override;
     void setEnabled(int id, bool on) override;
@@ -100,6 +101,10 @@ private:
     HFONT titleFont_ = nullptr;
     HBRUSH background_ = nullptr;
     bool settingText_ = false;
+    // The focus as the refresh pass found it, while the pass runs.
+    HWND passFocus_ = nullptr;
+    bool inPass_ = false;
+    HWND focus() const { return inPass_ ? passFocus_ : GetFocus(); }
     bool alive_ = false;
 };
 

@@ -298,6 +298,39 @@ VESKA_TEST(controlsAtTheirPlaces)
     }
 }
 
+// The frames are drawn, not windows: their etched lines are read from the
+// page's pixels (the outer line dark at the top and left, the inner one at
+// the right and bottom).
+VESKA_TEST(gaugesFrameAtItsPlace)
+{
+    Session s;
+    if (!CHECK(s.window != nullptr))
+        return;
+    press(s, "E");
+    clickTab(host(), s.notebook(), 1);
+    HWND page = byCaption(s.window, L"TTabPage", L"gauges");
+    if (!CHECK(page != nullptr && IsWindowVisible(page)))
+        return;
+    host().call([&] { UpdateWindow(page); });
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+    const struct
+    {
+        const char *where;
+        int x, y;
+        bool dark;
+    } pixels[] = {
+        {"top", 200, 8, true},       {"left", 8, 120, true},       {"corner", 8, 8, true},
+        {"right", 391, 120, true},   {"bottom", 200, 247, true},   {"inside top", 200, 10, false},
+        {"inside left", 10, 120, false}, {"above", 200, 6, false},
+    };
+    HDC dc = GetDC(page);
+    for (const auto &p : pixels) {
+        Row row(p.where);
+        CHECK_EQ(GetPixel(dc, p.x, p.y) == shadow, p.dark);
+    }
+    ReleaseDC(page, dc);
+}
+
 VESKA_TEST(enabledAsDesigned)
 {
     Session s;
@@ -482,16 +515,20 @@ VESKA_TEST(fieldsFollowTheStateButNotWhileTyped)
     wchar_t decimal[8] = {};
     GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, decimal, 8);
 
-    // Values delivered by the simulator show on the 100 ms refresh; the
-    // unscaled gauge in the user's locale.
+    // Values delivered by the simulator show on the 100 ms refresh, in the
+    // fields in view: out of view (below the window's height) a field waits,
+    // since setting it is what costs.
+    const std::wstring channel1 = text(s.control(ctl::edit(58)));
     host().deliver(1, 1.0f);
     host().deliver(44, 50.0f);
-    CHECK(waitFor([&] { return text(s.control(ctl::edit(58))) == L"1"; }));
-    CHECK(waitFor([&] { return text(s.control(ctl::edit(51))) == std::wstring(L"50") + decimal + L"00"; }));
-
-    // Channel 1's value typed by the user goes into the state.
+    Sleep(300);
+    CHECK_EQ(text(s.control(ctl::edit(58))), channel1);
+    // A field taken with Tab is in view.
     if (!CHECK(tabTo(s, ctl::edit(58))))
         return;
+    CHECK(waitFor([&] { return text(s.control(ctl::edit(58))) == L"1"; }));
+
+    // Channel 1's value typed by the user goes into the state.
     type(host(), L"7");
     CHECK_EQ(text(s.control(ctl::edit(58))), std::wstring(L"7"));
     host().deliver(50, 1.0f);
@@ -501,11 +538,16 @@ VESKA_TEST(fieldsFollowTheStateButNotWhileTyped)
     // While the field is being typed in, a new value does not overwrite it.
     host().deliver(1, 0.0f);
     host().deliver(45, 3.0f);
-    CHECK(waitFor([&] { return text(s.control(ctl::edit(52))) == std::wstring(L"3") + decimal + L"00"; }));
+    Sleep(300);
     CHECK_EQ(text(s.control(ctl::edit(58))), std::wstring(L"7"));
-    // Once the focus leaves, it shows the state again.
+    // Once the focus leaves and the field is in view, it shows the state
+    // again; so do the gauges, unscaled, in the user's locale.
     pressKey(host(), VK_TAB);
+    press(s, "E");
     CHECK(waitFor([&] { return text(s.control(ctl::edit(58))) == L"0"; }));
+    clickTab(host(), s.notebook(), 1);
+    CHECK(waitFor([&] { return text(s.control(ctl::edit(51))) == std::wstring(L"50") + decimal + L"00"; }));
+    CHECK(waitFor([&] { return text(s.control(ctl::edit(52))) == std::wstring(L"3") + decimal + L"00"; }));
 }
 
 VESKA_TEST(longTextsAndValueFields)
@@ -591,6 +633,9 @@ VESKA_TEST(connectFailuresShowTheirBoxes)
     CHECK(refused.errorIcon);
     CHECK(refused.thread != host().thread());
     CHECK(refused.owner == nullptr);
+    // The window's refresh goes on meanwhile (a field with the focus is in
+    // view, whatever the window's height).
+    host().call([&] { SetFocus(s.control(ctl::edit(60))); });
     host().deliver(3, 1.0f);
     CHECK(waitFor([&] { return text(s.control(ctl::edit(60))) == L"1"; }));
     CHECK(IsWindow(refused.hwnd));
@@ -639,6 +684,7 @@ VESKA_TEST(anUnknownHostFailsLaterInABox)
     const Box unknown = waitForBox();
     CHECK_EQ(unknown.text, std::wstring(L"Asynchroner Socket-Fehler 11001."));
     CHECK(unknown.thread != host().thread());
+    host().call([&] { SetFocus(s.control(ctl::edit(60))); });
     host().deliver(3, 1.0f);
     CHECK(waitFor([&] { return text(s.control(ctl::edit(60))) == L"1"; }));
     closeBox(unknown);
