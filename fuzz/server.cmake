@@ -6,6 +6,7 @@ veska_fuzz(fuzz_server NOMOC
     ${PROJECT_SOURCE_DIR}/common/data_string.cpp
     ${PROJECT_SOURCE_DIR}/common/error.cpp
     ${PROJECT_SOURCE_DIR}/common/line_file.cpp
+    ${PROJECT_SOURCE_DIR}/common/file_replace.cpp
     ${PROJECT_SOURCE_DIR}/common/platform_errors.cpp
     ${PROJECT_SOURCE_DIR}/common/value_text.cpp
     ${PROJECT_SOURCE_DIR}/server/core/null_platform.cpp

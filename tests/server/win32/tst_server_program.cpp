@@ -323,6 +323,42 @@ VESKA_TEST(withoutSettingsFile)
     }));
 }
 
+VESKA_TEST(keyboardOnlyButtonReachedWithTab)
+{
+    Server server(tempFolder(L"keyboard"), &kSettings);
+    if (!CHECK(server.start()))
+        return;
+    HWND main = server.shownMain();
+    HWND button6 = controlByCaption(main, L"Button", L"Button6");
+    if (!CHECK(main && button6))
+        return;
+    // As a user: the window active, Tab until "Button6" has the focus, then
+    // Space, which closes the main window and ends the program.
+    const DWORD thread = GetWindowThreadProcessId(main, nullptr);
+    const auto focus = [&] {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
+    };
+    const auto key = [&](WORD vk) {
+        if (GetForegroundWindow() != main)
+            SetForegroundWindow(main);
+        HWND target = focus() ? focus() : main;
+        const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)) << 16;
+        PostMessageW(target, WM_KEYDOWN, vk, 1 | scan);
+        PostMessageW(target, WM_KEYUP, vk, 1 | scan | static_cast<LPARAM>(0xC0000000u));
+        pause(60);
+    };
+    SetForegroundWindow(main);
+    pause(200);
+    for (int i = 0; i < 40 && focus() != button6; ++i)
+        key(VK_TAB);
+    if (!CHECK(focus() == button6))
+        return;
+    key(VK_SPACE);
+    CHECK(server.ended(10000));
+}
+
 VESKA_TEST(portTakenByAnotherProgram)
 {
     WSADATA d;
