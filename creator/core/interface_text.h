@@ -1,8 +1,9 @@
 #pragma once
 
 #include "common/line_file.h"
-#include "creator/lamp_database.h"
-#include "qtshared/qt_text.h"
+#include "creator/core/language.h"
+
+#include <string>
 
 namespace veska::creator {
 
@@ -38,14 +39,7 @@ inline constexpr TextLines LoadWarning = {54, 55, 59, -1};
 inline constexpr TextLines LoadCheckBox = textLines(56, 60);
 } // namespace text
 
-inline QByteArray tableText(const LineFile &table, Language language, TextLines t)
-{
-    const bool german = language == Language::German;
-    const int second = german ? t.germanSecond : t.englishSecond;
-    QByteArray out = toByteArray(table.line(german ? t.german : t.english));
-    if (second >= 0)
-        out += toByteArray(table.line(second));
-    return out;
-}
+// The text of the current language; a missing line reads as empty.
+std::string tableText(const LineFile &table, Language language, TextLines lines);
 
 } // namespace veska::creator

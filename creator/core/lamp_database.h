@@ -1,17 +1,17 @@
 #pragma once
 
 #include "common/line_file.h"
+#include "creator/core/language.h"
 
-#include <QByteArray>
-#include <QList>
-#include <QString>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace veska::creator {
 
-enum class Language { German, English };
-
 // The lamp database: 14 header lines, then records of three lines each
-// (English name, German name, simulator variable).
+// (English name, German name, simulator variable). Windows-1252 text.
 class LampDatabase
 {
 public:
@@ -24,19 +24,19 @@ public:
     explicit LampDatabase(LineFile lines) : lines_(std::move(lines)) {}
 
     // Throws the file-open error; the copy then keeps its previous lines.
-    void load(const QString &path);
+    void load(const std::filesystem::path &path) { lines_.load(path); }
 
     // Names in file order, up to the first empty name of the language.
-    QList<QByteArray> listNames(Language language, int cap) const;
+    std::vector<std::string> listNames(Language language, int cap) const;
 
     // Lowest line equal to the text, letter case ignored; -1 for none.
-    qsizetype lineMatch(QByteArrayView text) const;
+    long long lineMatch(std::string_view text) const;
 
     // The variable of a name: the line one (German) or two (English) after
     // the match. No match reads from line -1, so header text comes back.
-    QByteArray variableOf(QByteArrayView name, Language language) const;
+    const std::string &variableOf(std::string_view name, Language language) const;
     // The name of a variable, or empty when none is found.
-    QByteArray nameOf(QByteArrayView variable, Language language) const;
+    const std::string &nameOf(std::string_view variable, Language language) const;
 
     const LineFile &lines() const { return lines_; }
 
@@ -44,6 +44,7 @@ private:
     LineFile lines_;
 };
 
-inline int languageOffset(Language language) { return language == Language::German ? 1 : 2; }
+// Windows-1252 texts equal when letter case is ignored, umlauts included.
+bool equalIgnoringCase(std::string_view a, std::string_view b);
 
 } // namespace veska::creator

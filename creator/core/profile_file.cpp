@@ -1,15 +1,16 @@
-#include "creator/profile_file.h"
+#include "creator/core/profile_file.h"
 
 #include "common/error.h"
 #include "common/line_file.h"
 #include "common/platform_errors.h"
-#include "qtshared/qt_text.h"
 
-#include <QDir>
 #include <cerrno>
+#include <iterator>
 
 namespace veska::creator {
 namespace {
+
+namespace fs = std::filesystem;
 
 struct FixedLamp
 {
@@ -49,20 +50,19 @@ bool isFixedSlot(int slot)
     return false;
 }
 
-ProfileBuffer::ProfileBuffer() : lines_(kLines) {}
-
 void ProfileBuffer::fillTemplate(const SlotTexts &lamps, const LampDatabase &db, Language language)
 {
     // The empty lines between the sections belong to the layout: what the
     // older layout left there would put a second section line before the
     // string variables' count.
-    lines_.fill(QByteArray());
+    for (std::string &l : lines_)
+        l.clear();
     set(0, "[dll]");
     set(1, "veska.dll");
     set(3, "[varlist]");
     set(4, "55");
     for (int k = 0; k < kLampSlots; ++k)
-        lines_[kFirstLampLine + k] = db.variableOf(lamps[k], language);
+        set(kFirstLampLine + k, db.variableOf(lamps[static_cast<std::size_t>(k)], language));
     for (const FixedLamp &f : kFixedLamps)
         set(kFirstLampLine + f.slot - 1, f.variable);
     for (int i = 0; i < int(std::size(kFurtherVariables)); ++i)
@@ -89,7 +89,7 @@ void ProfileBuffer::fillOlderLayout(const SlotTexts &lamps, const LampDatabase &
     set(3, "[varlist]");
     set(4, "54");
     for (int k = 0; k < kLampSlots; ++k)
-        lines_[kFirstLampLine + k] = db.variableOf(lamps[k], Language::German);
+        set(kFirstLampLine + k, db.variableOf(lamps[static_cast<std::size_t>(k)], Language::German));
     for (int i = 0; i < kOlderKeptFurther; ++i)
         set(kFirstFurtherLine + i, kFurtherVariables[i]);
     set(57, "Driver_Seat_VertTransl");
@@ -107,29 +107,30 @@ void ProfileBuffer::fillOlderLayout(const SlotTexts &lamps, const LampDatabase &
     set(75, "IBIS_busstop");
 }
 
-QByteArray ProfileBuffer::toBytes() const
+std::string ProfileBuffer::toBytes() const
 {
-    QByteArray out;
-    for (const QByteArray &l : lines_) {
+    std::string out;
+    for (const std::string &l : lines_) {
         out += l;
         out += "\r\n";
     }
     return out;
 }
 
-void ProfileBuffer::save(const QString &path) const
-{
-    saveFileAtomically(toPath(path), bytesView(toBytes()));
-}
+void ProfileBuffer::save(const fs::path &path) const { saveFileAtomically(path, toBytes()); }
 
-QString profilePath(const QString &dataFolder, const QString &name)
+fs::path fileInFolder(const Folders::Text &folder, std::string_view name, const char *extension)
 {
-    QString typed = name;
-    typed.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QString path = dataFolder + typed + QStringLiteral(".opl");
-    const QString root = QDir::cleanPath(dataFolder) + QLatin1Char('/');
-    if (!QDir::cleanPath(path).startsWith(root))
-        throw Error(fileCreateErrorText(displayPath(toPath(path)), fileReasonFromErrno(EACCES)));
+    std::string typed(name);
+    for (char &c : typed)
+        if (c == '\\')
+            c = '/';
+    typed += extension;
+    // Joined as text: a name that looks absolute still lies in the folder.
+    const fs::path path(folder + pathFromCp1252(typed).native());
+    const fs::path inside = path.lexically_normal().lexically_relative(fs::path(folder).lexically_normal());
+    if (inside.empty() || *inside.begin() == "..")
+        throw Error(fileCreateErrorText(displayPath(path), windowsCodeText(5)));
     return path;
 }
 
