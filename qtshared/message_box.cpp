@@ -6,6 +6,7 @@
 #include <cstdio>
 
 namespace veska {
+inline namespace qt {
 namespace {
 
 QString &titleStore()
@@ -98,4 +99,5 @@ QStringList RecordingBoxes::messages() const
     return out;
 }
 
+} // namespace qt
 } // namespace veska

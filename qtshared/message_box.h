@@ -9,6 +9,9 @@
 #include <utility>
 
 namespace veska {
+// Apart from the standard programs' boxes of common/boxes.h, which share
+// some of these names.
+inline namespace qt {
 
 // The caption of every box of a program.
 void setProgramTitle(const QString &title);
@@ -72,4 +75,5 @@ private:
     MessageBoxes *previous_;
 };
 
+} // namespace qt
 } // namespace veska

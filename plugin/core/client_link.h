@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/client_socket.h"
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -13,31 +15,12 @@
 // wait, and never interleave.
 namespace veska::plugin {
 
-class ClientLink;
-
-// The platform's socket (Winsock on Windows, POSIX in the native build).
-// startConnect() comes from the owner thread; send() from any thread, and
-// closeSocket() from the owner thread or from a sender whose send failed,
+// startConnect() comes from the simulator's thread; send() from any thread,
+// and closeSocket() from that thread or from a sender whose send failed,
 // always with ClientLink's send lock held.
-class SocketDriver
-{
-public:
-    enum class SendStatus { Sent, WouldBlock, Failed };
+using veska::SocketDriver;
 
-    virtual ~SocketDriver() = default;
-    // Starts a non-blocking connection attempt to host:port (host as typed,
-    // Windows-1252). Returns 0, or the Winsock code of an attempt that failed
-    // at once (11001: the host name does not resolve). Its end is reported
-    // later on the owner thread through ClientLink::attemptEnded().
-    virtual int startConnect(const std::string &host, std::uint16_t port) = 0;
-    // One send of the whole text that never waits. Sent covers a part the
-    // system took (the rest is dropped); Failed sets winsockCode.
-    virtual SendStatus send(std::string_view bytes, int &winsockCode) = 0;
-    // Closes the socket at once, if one is open; no event follows.
-    virtual void closeSocket() = 0;
-};
-
-class ClientLink
+class ClientLink : public SocketEvents
 {
 public:
     explicit ClientLink(std::uint16_t port);
@@ -75,8 +58,8 @@ public:
 
     // From the driver, on the owner thread: the attempt ended (0: connected,
     // else its Winsock code), or the server closed the connection.
-    void attemptEnded(int winsockCode);
-    void closedByPeer();
+    void attemptEnded(int winsockCode) override;
+    void closedByPeer() override;
 
 private:
     const std::uint16_t port_;

@@ -4,10 +4,10 @@
 #include "common/cp1252.h"
 #include "common/error.h"
 #include "plugin/core/plugin.h"
-#include "plugin/win32/message_boxes.h"
 #include "plugin/win32/plugin_host.h"
-#include "plugin/win32/win32_text.h"
-#include "plugin/win32/window_classes.h"
+#include "win32/locale.h"
+#include "win32/message_boxes.h"
+#include "win32/window_classes.h"
 
 #include <windows.h>
 
@@ -53,15 +53,6 @@ void atBoundary(Step &&step)
     }
 }
 
-// The text of one locale item of the user's locale, in Windows-1252.
-std::string localeText(LCTYPE item, const char *fallback)
-{
-    wchar_t buffer[16] = {};
-    if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, item, buffer, 16) <= 0 || buffer[0] == 0)
-        return fallback;
-    return veska::plugin::win32::cp1252FromWide(buffer);
-}
-
 veska::plugin::PluginContext hostContext()
 {
     veska::plugin::PluginContext context;
@@ -82,8 +73,8 @@ veska::plugin::PluginContext hostContext()
     }
     const size_t cut = program.find_last_of(L'\\');
     context.simulatorFolder = std::filesystem::path(cut == std::wstring::npos ? std::wstring() : program.substr(0, cut + 1));
-    context.decimalSeparator = localeText(LOCALE_SDECIMAL, ",").front();
-    context.timeSeparator = localeText(LOCALE_STIME, ":");
+    context.decimalSeparator = veska::win32::decimalSeparator();
+    context.timeSeparator = veska::win32::timeSeparator();
     return context;
 }
 
@@ -97,7 +88,7 @@ void VESKA_CALL PluginStart(void *owner)
     try {
         if (!thePlugin)
             thePlugin = new Plugin;
-        veska::plugin::win32::installMessageBoxes();
+        veska::win32::installMessageBoxes(L"VESKA");
     } catch (...) {
         return;
     }
@@ -112,8 +103,8 @@ void VESKA_CALL PluginFinalize()
     // Nothing of the plugin stays behind once it has ended: no box, no
     // window class that points into the library.
     try {
-        veska::plugin::win32::closeOpenBoxes();
-        veska::plugin::win32::unregisterWindowClasses();
+        veska::win32::closeOpenBoxes();
+        veska::win32::unregisterWindowClasses();
     } catch (...) {
     }
 }

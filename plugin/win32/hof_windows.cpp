@@ -2,10 +2,12 @@
 
 #include "plugin/core/window_model.h"
 #include "plugin/win32/plugin_window.h"
-#include "plugin/win32/win32_text.h"
-#include "plugin/win32/window_classes.h"
+#include "win32/text.h"
+#include "win32/window_classes.h"
 
 namespace veska::plugin::win32 {
+
+using namespace veska::win32;
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "plugin/win32/hof_windows.h"
 #include "plugin/win32/plugin_window.h"
-#include "plugin/win32/winsock_driver.h"
+#include "win32/winsock_client.h"
 
 namespace veska::plugin::win32 {
 
@@ -26,7 +26,7 @@ public:
 
     std::unique_ptr<SocketDriver> createSocket(ClientLink &link) override
     {
-        return makeWinsockDriver(link);
+        return std::make_unique<veska::win32::WinsockClient>(link);
     }
 };
 

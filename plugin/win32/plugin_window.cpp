@@ -3,9 +3,10 @@
 #include "common/error.h"
 #include "plugin/core/boxes.h"
 #include "plugin/core/plugin_state.h"
-#include "plugin/win32/message_boxes.h"
-#include "plugin/win32/win32_text.h"
-#include "plugin/win32/window_classes.h"
+#include "win32/controls.h"
+#include "win32/message_boxes.h"
+#include "win32/text.h"
+#include "win32/window_classes.h"
 
 #include <commctrl.h>
 
@@ -15,6 +16,8 @@
 #include <string>
 
 namespace veska::plugin::win32 {
+
+using namespace veska::win32;
 
 namespace {
 
@@ -33,38 +36,6 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kNavy = RGB(0, 0, 128);
 // Value texts are kept up to 64 characters; other fields take any length.
 constexpr int kValueFieldLimit = 64;
-
-int CALLBACK fontFound(const LOGFONTW *, const TEXTMETRICW *, DWORD, LPARAM found)
-{
-    *reinterpret_cast<bool *>(found) = true;
-    return 0;
-}
-
-bool fontInstalled(const wchar_t *face)
-{
-    LOGFONTW lf{};
-    lf.lfCharSet = DEFAULT_CHARSET;
-    wcsncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
-    bool found = false;
-    HDC dc = GetDC(nullptr);
-    EnumFontFamiliesExW(dc, &lf, fontFound, reinterpret_cast<LPARAM>(&found), 0);
-    ReleaseDC(nullptr, dc);
-    return found;
-}
-
-const std::wstring &windowFontFace()
-{
-    static const std::wstring face = []() -> std::wstring {
-        if (fontInstalled(L"Century Gothic"))
-            return L"Century Gothic";
-        NONCLIENTMETRICSW metrics{};
-        metrics.cbSize = sizeof metrics;
-        if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
-            return metrics.lfMessageFont.lfFaceName;
-        return L"MS Shell Dlg 2";
-    }();
-    return face;
-}
 
 bool isEditId(int id)
 {
@@ -88,22 +59,12 @@ bool isPushButton(HWND hwnd)
     return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
 }
 
-HMENU idMenu(int id)
-{
-    return reinterpret_cast<HMENU>(static_cast<INT_PTR>(id));
-}
 
 } // namespace
 
 HFONT createWindowFont(int pixelHeight, bool bold)
 {
-    LOGFONTW lf{};
-    lf.lfHeight = -pixelHeight;
-    lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    lf.lfQuality = DEFAULT_QUALITY;
-    wcsncpy(lf.lfFaceName, windowFontFace().c_str(), LF_FACESIZE - 1);
-    return CreateFontIndirectW(&lf);
+    return createFont(L"Century Gothic", pixelHeight, bold);
 }
 
 PluginWindow::PluginWindow(PluginWindowModel &model) : model_(model)
@@ -459,19 +420,7 @@ void PluginWindow::setEnabled(int id, bool on)
 
 void PluginWindow::setClientHeight(int height)
 {
-    RECT r{0, 0, Model::kWidth, height};
-    AdjustWindowRectEx(&r, kStyle, FALSE, kExStyle);
-    int w = r.right - r.left, h = r.bottom - r.top;
-    SetWindowPos(window_, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    // Where the frame is not what the system said (a caption that wraps,
-    // a themed border), correct once by what the client area came out as.
-    RECT client;
-    GetClientRect(window_, &client);
-    if (client.right != Model::kWidth || client.bottom != height) {
-        w += Model::kWidth - client.right;
-        h += height - client.bottom;
-        SetWindowPos(window_, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    setClientSize(window_, Model::kWidth, height);
 }
 
 void PluginWindow::setHofSets(const std::vector<std::filesystem::path> &names, int selected)

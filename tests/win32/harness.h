@@ -11,7 +11,8 @@
 //
 // VESKA_TEST_MAIN first moves the program into a simulator folder of its
 // own (see simulator_folder.h), since the plugin takes its folder from the
-// host program's path.
+// host program's path; VESKA_TEST_MAIN_HERE runs the cases where the program
+// stands (tests of the programs and of the shared Win32 layer).
 #include "tests/win32/simulator_folder.h"
 
 #include <algorithm>
@@ -178,3 +179,5 @@ inline int main(int argc, char **argv)
 
 #define VESKA_TEST_MAIN()                                                                                         \
     int main(int argc, char **argv) { return ::veska::wintest::main(argc, argv); }
+#define VESKA_TEST_MAIN_HERE()                                                                                    \
+    int main(int argc, char **argv) { return ::veska::wintest::runAll(argc, argv); }

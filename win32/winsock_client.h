@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/core/client_link.h"
+#include "common/client_socket.h"
 
 #include <winsock2.h>
 #include <windows.h>
@@ -8,19 +8,20 @@
 #include <atomic>
 #include <memory>
 
-namespace veska::plugin::win32 {
+namespace veska::win32 {
 
 struct Lookup;
 
 // The client socket on Winsock: non-blocking, its connect and close events
-// delivered to a message-only window on the thread that made it.
-class WinsockDriver : public SocketDriver
+// delivered to a message-only window on the thread that made it. A host
+// name is looked up on a short-lived thread of its own.
+class WinsockClient : public SocketDriver
 {
 public:
-    explicit WinsockDriver(ClientLink &link);
-    ~WinsockDriver() override;
-    WinsockDriver(const WinsockDriver &) = delete;
-    WinsockDriver &operator=(const WinsockDriver &) = delete;
+    explicit WinsockClient(SocketEvents &events);
+    ~WinsockClient() override;
+    WinsockClient(const WinsockClient &) = delete;
+    WinsockClient &operator=(const WinsockClient &) = delete;
 
     int startConnect(const std::string &host, std::uint16_t port) override;
     SendStatus send(std::string_view bytes, int &winsockCode) override;
@@ -33,7 +34,7 @@ private:
     void onLookup(const Lookup &lookup);
     UINT eventMessage() const;
 
-    ClientLink &link_;
+    SocketEvents &events_;
     HWND window_ = nullptr;
     bool winsockStarted_ = false;
     std::atomic<SOCKET> socket_{INVALID_SOCKET};
@@ -45,6 +46,4 @@ private:
     std::atomic<unsigned> lookingUp_{0};
 };
 
-std::unique_ptr<SocketDriver> makeWinsockDriver(ClientLink &link);
-
-} // namespace veska::plugin::win32
+} // namespace veska::win32

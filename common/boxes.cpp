@@ -1,10 +1,10 @@
-#include "plugin/core/boxes.h"
+#include "common/boxes.h"
 
 #include "common/error.h"
 
 #include <cstdio>
 
-namespace veska::plugin {
+namespace veska {
 namespace {
 
 Boxes *&sink()
@@ -28,7 +28,7 @@ void showError(const std::string &text, BoxMode mode)
     if (Boxes *b = sink())
         b->error(shown, mode);
     else
-        std::fprintf(stderr, "VESKA: %s\n", shown.c_str());
+        std::fprintf(stderr, "%s\n", shown.c_str());
 }
 
 void showMessage(const std::string &text, BoxMode mode)
@@ -36,7 +36,7 @@ void showMessage(const std::string &text, BoxMode mode)
     if (Boxes *b = sink())
         b->message(text, mode);
     else
-        std::fprintf(stderr, "VESKA: %s\n", text.c_str());
+        std::fprintf(stderr, "%s\n", text.c_str());
 }
 
 RecordingBoxes::RecordingBoxes() : previous_(installBoxes(this)) {}
@@ -63,4 +63,4 @@ std::vector<std::string> RecordingBoxes::messages() const
     return out;
 }
 
-} // namespace veska::plugin
+} // namespace veska

@@ -1,16 +1,16 @@
-#include "plugin/win32/window_classes.h"
+#include "win32/window_classes.h"
 
-#include "plugin/win32/win32_text.h"
+#include "win32/text.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-namespace veska::plugin::win32 {
+namespace veska::win32 {
 
 namespace {
 
-// Only the simulator's thread registers and unregisters.
+// Only the thread that owns the windows registers and unregisters.
 std::vector<std::wstring> &registered()
 {
     static std::vector<std::wstring> names;
@@ -42,4 +42,4 @@ void unregisterWindowClasses()
                 names.end());
 }
 
-} // namespace veska::plugin::win32
+} // namespace veska::win32

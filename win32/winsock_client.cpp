@@ -1,7 +1,7 @@
-#include "plugin/win32/winsock_driver.h"
+#include "win32/winsock_client.h"
 
-#include "plugin/win32/win32_text.h"
-#include "plugin/win32/window_classes.h"
+#include "win32/text.h"
+#include "win32/window_classes.h"
 
 #include <ws2tcpip.h>
 
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-namespace veska::plugin::win32 {
+namespace veska::win32 {
 
 namespace {
 
@@ -30,7 +30,8 @@ sockaddr_in ipv4(std::uint16_t port)
 } // namespace
 
 // A host name's lookup, on a thread of its own: a resolver may take seconds
-// (DNS, LLMNR, NetBIOS), and the simulator's thread must go on meanwhile.
+// (DNS, LLMNR, NetBIOS), and the owner's thread (inside the plugin: the
+// simulator's) must go on meanwhile.
 struct Lookup
 {
     HWND window;
@@ -59,8 +60,8 @@ DWORD WINAPI lookUp(void *param)
     // The driver may be gone by now: then nobody takes the answer.
     if (!PostMessageW(lookup->window, kLookupMessage, 0, reinterpret_cast<LPARAM>(lookup)))
         delete lookup;
-    // The thread holds the library until here, so it never returns into
-    // unloaded code.
+    // The thread holds this module until here, so inside the plugin it never
+    // returns into an unloaded library.
     HMODULE self = nullptr;
     GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                        reinterpret_cast<LPCWSTR>(&lookUp), &self);
@@ -70,7 +71,7 @@ DWORD WINAPI lookUp(void *param)
 
 } // namespace
 
-WinsockDriver::WinsockDriver(ClientLink &link) : link_(link)
+WinsockClient::WinsockClient(SocketEvents &events) : events_(events)
 {
     // One Winsock start per socket object, ended with it.
     WSADATA data;
@@ -84,7 +85,7 @@ WinsockDriver::WinsockDriver(ClientLink &link) : link_(link)
         SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
-WinsockDriver::~WinsockDriver()
+WinsockClient::~WinsockClient()
 {
     closeSocket();
     if (window_) {
@@ -95,12 +96,12 @@ WinsockDriver::~WinsockDriver()
         WSACleanup();
 }
 
-UINT WinsockDriver::eventMessage() const
+UINT WinsockClient::eventMessage() const
 {
     return kFirstEventMessage + generation_ % kEventMessages;
 }
 
-int WinsockDriver::startConnect(const std::string &host, std::uint16_t port)
+int WinsockClient::startConnect(const std::string &host, std::uint16_t port)
 {
     closeSocket();
     if (!window_ || !winsockStarted_)
@@ -110,7 +111,7 @@ int WinsockDriver::startConnect(const std::string &host, std::uint16_t port)
         return connectTo(address);
 
     // A name: the attempt goes on once its lookup has answered.
-    auto *lookup = new Lookup{window_, ++generation_, wideFromCp1252(host), address};
+    auto *lookup = new Lookup{window_, ++generation_, wideFromAnsi(host), address};
     HMODULE self = nullptr;
     if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&lookUp), &self)) {
         delete lookup;
@@ -126,7 +127,7 @@ int WinsockDriver::startConnect(const std::string &host, std::uint16_t port)
     return WSAHOST_NOT_FOUND;
 }
 
-int WinsockDriver::connectTo(const sockaddr_in &address)
+int WinsockClient::connectTo(const sockaddr_in &address)
 {
     SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (s == INVALID_SOCKET)
@@ -155,17 +156,17 @@ int WinsockDriver::connectTo(const sockaddr_in &address)
     return code;
 }
 
-void WinsockDriver::onLookup(const Lookup &lookup)
+void WinsockClient::onLookup(const Lookup &lookup)
 {
     // A lookup that a close or a newer attempt has overtaken is dropped.
     if (lookup.generation != generation_ || lookingUp_.exchange(0) != lookup.generation)
         return;
     const int code = lookup.code ? lookup.code : connectTo(lookup.address);
     if (code)
-        link_.attemptEnded(code);
+        events_.attemptEnded(code);
 }
 
-SocketDriver::SendStatus WinsockDriver::send(std::string_view bytes, int &winsockCode)
+SocketDriver::SendStatus WinsockClient::send(std::string_view bytes, int &winsockCode)
 {
     const SOCKET s = socket_.load();
     if (s == INVALID_SOCKET) {
@@ -182,7 +183,7 @@ SocketDriver::SendStatus WinsockDriver::send(std::string_view bytes, int &winsoc
     return SendStatus::Failed;
 }
 
-void WinsockDriver::closeSocket()
+void WinsockClient::closeSocket()
 {
     lookingUp_.store(0);
     const SOCKET s = socket_.exchange(INVALID_SOCKET);
@@ -192,7 +193,7 @@ void WinsockDriver::closeSocket()
     ::closesocket(s);
 }
 
-void WinsockDriver::onSocketEvent(UINT message, SOCKET s, LPARAM lParam)
+void WinsockClient::onSocketEvent(UINT message, SOCKET s, LPARAM lParam)
 {
     if (message != eventMessage() || s != socket_.load())
         return;   // an event of a socket that is gone
@@ -202,28 +203,29 @@ void WinsockDriver::onSocketEvent(UINT message, SOCKET s, LPARAM lParam)
         if (connectReported_)
             return;
         connectReported_ = true;
-        // A failed attempt's socket is closed by the link, under its lock.
-        link_.attemptEnded(error);
+        // A failed attempt's socket is closed by the owner (the plugin: under
+        // its send lock).
+        events_.attemptEnded(error);
         break;
     case FD_CLOSE:
         if (!connectReported_) {
             // Closed before the connect was reported: the attempt failed.
             connectReported_ = true;
-            link_.attemptEnded(error ? error : WSAECONNRESET);
+            events_.attemptEnded(error ? error : WSAECONNRESET);
             return;
         }
-        link_.closedByPeer();
+        events_.closedByPeer();
         break;
     default:
         break;
     }
 }
 
-LRESULT CALLBACK WinsockDriver::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK WinsockClient::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == kLookupMessage) {
         std::unique_ptr<Lookup> lookup(reinterpret_cast<Lookup *>(lParam));
-        auto *self = reinterpret_cast<WinsockDriver *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        auto *self = reinterpret_cast<WinsockClient *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
         if (self) {
             try {
                 self->onLookup(*lookup);
@@ -234,7 +236,7 @@ LRESULT CALLBACK WinsockDriver::windowProc(HWND hwnd, UINT message, WPARAM wPara
         return 0;
     }
     if (message >= kFirstEventMessage && message < kFirstEventMessage + kEventMessages) {
-        auto *self = reinterpret_cast<WinsockDriver *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        auto *self = reinterpret_cast<WinsockClient *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
         if (self) {
             try {
                 self->onSocketEvent(message, static_cast<SOCKET>(wParam), lParam);
@@ -247,9 +249,4 @@ LRESULT CALLBACK WinsockDriver::windowProc(HWND hwnd, UINT message, WPARAM wPara
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-std::unique_ptr<SocketDriver> makeWinsockDriver(ClientLink &link)
-{
-    return std::make_unique<WinsockDriver>(link);
-}
-
-} // namespace veska::plugin::win32
+} // namespace veska::win32

@@ -1,7 +1,7 @@
-#include "plugin/win32/message_boxes.h"
+#include "win32/message_boxes.h"
 
-#include "plugin/core/boxes.h"
-#include "plugin/win32/win32_text.h"
+#include "common/boxes.h"
+#include "win32/text.h"
 
 #include <atomic>
 #include <algorithm>
@@ -9,14 +9,20 @@
 #include <string>
 #include <vector>
 
-namespace veska::plugin::win32 {
+namespace veska::win32 {
 
 namespace {
 
-constexpr wchar_t kCaption[] = L"VESKA";
 constexpr DWORD kCloseWaitMs = 3000;
 
 std::atomic<HWND> boxOwner{nullptr};
+
+// Set once at start, before any box can show.
+std::wstring &caption()
+{
+    static std::wstring text;
+    return text;
+}
 
 struct PendingBox
 {
@@ -45,12 +51,12 @@ void forgetEndedThreads(std::vector<HANDLE> &threads)
 }
 
 // Runs one box on its own thread. The thread holds a reference to this
-// library, so a host that unloads it while the box is open does not pull
-// the code away under it.
+// module, so a host that unloads the plugin while the box is open does not
+// pull the code away under it.
 DWORD WINAPI boxThread(void *param)
 {
     PendingBox *box = static_cast<PendingBox *>(param);
-    MessageBoxW(nullptr, box->text.c_str(), kCaption, box->flags);
+    MessageBoxW(nullptr, box->text.c_str(), caption().c_str(), box->flags);
     delete box;
     HMODULE self = nullptr;
     if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
@@ -86,7 +92,7 @@ void showModal(const std::wstring &text, UINT flags)
     // would join the two threads' input.
     if (owner && (!IsWindow(owner) || GetWindowThreadProcessId(owner, nullptr) != GetCurrentThreadId()))
         owner = nullptr;
-    MessageBoxW(owner, text.c_str(), kCaption, flags);
+    MessageBoxW(owner, text.c_str(), caption().c_str(), flags);
 }
 
 BOOL CALLBACK closeBox(HWND hwnd, LPARAM)
@@ -117,8 +123,9 @@ private:
 
 } // namespace
 
-void installMessageBoxes()
+void installMessageBoxes(const std::wstring &text)
 {
+    caption() = text;
     // Lives as long as the process: boxes may be shown until the very end.
     static Win32Boxes *boxes = nullptr;
     if (!boxes) {
@@ -154,4 +161,4 @@ void closeOpenBoxes()
     boxThreads().insert(boxThreads().end(), threads.begin(), threads.end());
 }
 
-} // namespace veska::plugin::win32
+} // namespace veska::win32

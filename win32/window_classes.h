@@ -1,0 +1,15 @@
+#pragma once
+
+#include <windows.h>
+
+// The window classes of this module: registered when first needed. The
+// plugin unregisters them once it has ended, so that nothing that points into
+// the library stays behind when the host unloads it.
+namespace veska::win32 {
+
+// Registers the class (hInstance: this module) unless it is registered.
+void ensureWindowClass(WNDCLASSEXW wc);
+// Unregisters every class registered here that has no window left.
+void unregisterWindowClasses();
+
+} // namespace veska::win32
