@@ -16,4 +16,5 @@ copy_bin build/win64/simhost/simhost.exe "$sim"
 copy_bin build/win64/plugin/VESKA.dll "$sim/Plugins"
 copy_bin "build/server/VESKA Server" "$root/VESKA Server"
 copy_bin build/testsender/QRW "$root/QRW"
-copy_bin build/creator/Tesselo "$sim/Plugins/VESKA/Tesselo"
+# Tesselo lives two levels below Plugins.
+copy_bin build/win64/creator/win32/Tesselo.exe "$sim/Plugins/VESKA/Tesselo"

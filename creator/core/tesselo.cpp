@@ -1,5 +1,6 @@
 #include "creator/core/tesselo.h"
 
+#include "common/boxes.h"
 #include "common/cp1252.h"
 #include "common/error.h"
 #include "common/platform_errors.h"
@@ -19,7 +20,7 @@ std::string freeText(Language language) { return language == Language::German ? 
 
 } // namespace
 
-Tesselo::Tesselo(const fs::path &programFolder, Boxes &boxes) : boxes_(boxes)
+Tesselo::Tesselo(const fs::path &programFolder)
 {
     main.folders = Folders::fromProgramFolder(programFolder);
     // The window design's captions; the table is applied by a language switch.
@@ -200,13 +201,13 @@ void Tesselo::loadClick()
     if (d.activate)
         pluginListCopy(d.selectedPath, d.pluginsFolder);
     fillSlotsFrom(d.selectedPath);
-    boxes_.message(loadMessage(main.language));
+    showMessage(loadMessage(main.language));
     if (d.selected < 0 || d.selected >= static_cast<int>(d.entries.size()))
         throw Error(listIndexText(-1));
     main.status = cp1252FromPath(d.entries[static_cast<std::size_t>(d.selected)]);
     if (d.activate) {
         designationWrite(d.pluginsFolder, main.slots);
-        boxes_.message(designationMessage(main.language));
+        showMessage(designationMessage(main.language));
     }
     main.enabled = true;
     d.shown = false;
@@ -240,9 +241,9 @@ void Tesselo::activationOkClick()
     const fs::path profile = fileInFolder(main.folders.data, main.status);
     pluginListCopy(profile, main.folders.plugins);
     fillSlotsFrom(profile);
-    boxes_.message(loadMessage(main.language));
+    showMessage(loadMessage(main.language));
     designationWrite(main.folders.plugins, main.slots);
-    boxes_.message(designationMessage(main.language));
+    showMessage(designationMessage(main.language));
     main.enabled = true;
     activationDialog.shown = false;
 }
@@ -287,14 +288,14 @@ void Tesselo::editorNewClick()
 void Tesselo::editorSaveClick()
 {
     editor.copy.save(editor.fields);
-    boxes_.message("Änderungen wurden übernommen.");
+    showMessage("Änderungen wurden übernommen.");
 }
 
 void Tesselo::editorDeleteClick()
 {
     editor.copy.remove();
     editor.fields = editor.copy.record();
-    boxes_.message("Datensatz wurde gelöscht.");
+    showMessage("Datensatz wurde gelöscht.");
 }
 
 void Tesselo::editorCancelClick()

@@ -20,14 +20,6 @@ namespace veska::creator {
 
 inline constexpr const char *kProgramTitle = "Tesselo for VESKA";
 
-// The message boxes of the program: modal, the program's title, OK.
-class Boxes
-{
-public:
-    virtual ~Boxes() = default;
-    virtual void message(const std::string &utf8) = 0;
-};
-
 struct MainWindowState
 {
     Folders folders;
@@ -85,7 +77,8 @@ struct EditorState
 class Tesselo
 {
 public:
-    Tesselo(const std::filesystem::path &programFolder, Boxes &boxes);
+    // Messages go to the program's modal message box (common/boxes.h).
+    explicit Tesselo(const std::filesystem::path &programFolder);
 
     MainWindowState main;
     NameDialogState nameDialog;
@@ -138,7 +131,6 @@ public:
 private:
     bool german() const { return main.language == Language::German; }
     void fillSlotsFrom(const std::filesystem::path &profile);
-    Boxes &boxes_;
 };
 
 } // namespace veska::creator

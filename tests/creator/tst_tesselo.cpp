@@ -1,4 +1,5 @@
 // The five windows' state and handlers, driven as the windows drive them.
+#include "common/boxes.h"
 #include "common/error.h"
 #include "creator/core/tesselo.h"
 #include "installation.h"
@@ -12,12 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct RecordingBoxes : Boxes
-{
-    Lines messages;
-    void message(const std::string &utf8) override { messages.push_back(utf8); }
-};
-
 // The standard installation with the program's two creation steps run, each
 // handler through the guard the windows use.
 struct Creator
@@ -25,7 +20,7 @@ struct Creator
     Installation inst;
     RecordingBoxes boxes;
     Lines errors;
-    Tesselo t{inst.program, boxes};
+    Tesselo t{inst.program};
 
     explicit Creator(bool start = true)
     {
@@ -105,7 +100,7 @@ TEST(Tesselo, StartUp)
     EXPECT_EQ(r.t.main.language, Language::German);
     EXPECT_FALSE(r.t.nameDialog.shown || r.t.editor.shown || r.t.activationDialog.shown || r.t.loadDialog.shown);
     EXPECT_EQ(r.t.editor.fields, (LampEditor::Record{"Left indicator", "Blinker links", "lm_blinker_l"}));
-    EXPECT_TRUE(r.errors.empty() && r.boxes.messages.empty());
+    EXPECT_TRUE(r.errors.empty() && r.boxes.messages().empty());
 }
 
 TEST(Tesselo, StartUpWithMissingFile)
@@ -147,7 +142,7 @@ TEST(Tesselo, LanguageSwitchThroughTextTable)
     EXPECT_EQ(m.Bearbeiten1, "Bearbeiten");
     EXPECT_EQ(r.slot(26), "Frei");
     EXPECT_EQ(m.language, Language::German);
-    EXPECT_TRUE(r.errors.empty() && r.boxes.messages.empty());
+    EXPECT_TRUE(r.errors.empty() && r.boxes.messages().empty());
 }
 
 TEST(Tesselo, ChoosingTickedLanguageOnlyReloads)
@@ -243,7 +238,7 @@ TEST(Tesselo, SaveAndCancelInNameDialog)
     r.save("");
     EXPECT_EQ(r.t.main.status, ".opl");
     EXPECT_TRUE(fs::exists(r.inst.data / ".opl"));
-    EXPECT_TRUE(r.errors.empty() && r.boxes.messages.empty());
+    EXPECT_TRUE(r.errors.empty() && r.boxes.messages().empty());
 }
 
 TEST(Tesselo, FailedSaveKeepsDialogOpen)
@@ -330,7 +325,7 @@ TEST(Tesselo, LoadWithoutActivation)
     r.t.loadListClick(a);
     EXPECT_EQ(d.selectedPath, r.inst.data / "a.opl");
     r.on([&] { r.t.loadClick(); });
-    EXPECT_EQ(r.boxes.messages, Lines{"Profil wurde geladen"});
+    EXPECT_EQ(r.boxes.messages(), Lines{"Profil wurde geladen"});
     EXPECT_EQ(r.slot(1), "Blinker rechts");
     EXPECT_EQ(r.slot(2), "");
     EXPECT_EQ(r.slot(26), "Haltestellenbremse");
@@ -347,7 +342,7 @@ TEST(Tesselo, LoadWithoutActivation)
     EXPECT_EQ((Lines{d.Label37, d.Label1, d.Button1, d.Button2}), (Lines{"Load Opl File", "L57", "Load", "Cancel"}));
     r.t.loadListClick(d.entries[0] == "a.opl" ? 0 : 1);
     r.on([&] { r.t.loadClick(); });
-    EXPECT_EQ(r.boxes.messages.back(), "Profil load");
+    EXPECT_EQ(r.boxes.messages().back(), "Profil load");
     EXPECT_EQ(r.slot(1), "Right indicator");
     EXPECT_TRUE(r.errors.empty());
 }
@@ -358,7 +353,7 @@ TEST(Tesselo, LoadWithActivation)
     r.on([&] { r.t.Profilladen1Click(); });
     r.t.loadDialog.activate = true;
     r.on([&] { r.t.loadClick(); });
-    EXPECT_EQ(r.boxes.messages, (Lines{"Profil wurde geladen", "Feldnamen nach VESKA Client übernommen"}));
+    EXPECT_EQ(r.boxes.messages(), (Lines{"Profil wurde geladen", "Feldnamen nach VESKA Client übernommen"}));
     EXPECT_EQ(r.pluginList(), profileBytes());
     EXPECT_EQ(r.cfgLine(17), "cfg17");
     EXPECT_EQ(r.cfgLine(18), "Blinker rechts");
@@ -404,7 +399,7 @@ TEST(Tesselo, LoadOfListedFolderFails)
     r.on([&] { r.t.loadClick(); });
     ASSERT_EQ(r.errors.size(), 1u);
     EXPECT_TRUE(r.errors.front().starts_with("Datei " + displayPath(r.inst.data / "dir.opl") + " kann nicht geöffnet werden."));
-    EXPECT_TRUE(r.boxes.messages.empty());
+    EXPECT_TRUE(r.boxes.messages().empty());
     EXPECT_EQ(r.slot(26), "Fix");
     EXPECT_EQ(r.t.main.status, "");
     EXPECT_TRUE(r.t.loadDialog.shown);
@@ -420,7 +415,7 @@ TEST(Tesselo, LoadActivationWithoutSettingsFile)
     EXPECT_EQ(r.pluginList(), profileBytes());
     EXPECT_EQ(r.slot(1), "Blinker rechts");
     EXPECT_EQ(r.t.main.status, "a.opl");
-    EXPECT_EQ(r.boxes.messages, Lines{"Profil wurde geladen"});
+    EXPECT_EQ(r.boxes.messages(), Lines{"Profil wurde geladen"});
     EXPECT_EQ(r.errors, Lines{notFound(r.inst.plugins / "VESKA.cfg")});
     EXPECT_FALSE(fs::exists(r.inst.plugins / "VESKA.cfg"));
     EXPECT_TRUE(r.t.loadDialog.shown);
@@ -436,7 +431,7 @@ TEST(Tesselo, OffWindowButtonOnlyRefillsSlots)
     EXPECT_TRUE(r.t.loadDialog.shown);
     EXPECT_EQ(r.t.main.status, "");
     EXPECT_FALSE(r.t.main.activateEnabled);
-    EXPECT_TRUE(r.errors.empty() && r.boxes.messages.empty());
+    EXPECT_TRUE(r.errors.empty() && r.boxes.messages().empty());
 }
 
 TEST(Tesselo, ActivationDialogActivatesCurrentProfile)
@@ -458,7 +453,7 @@ TEST(Tesselo, ActivationDialogActivatesCurrentProfile)
     EXPECT_EQ(r.cfgLine(43), "Haltestellenbremse");   // "Fix" gives way to the lamp name
     EXPECT_EQ(r.cfgLine(45), "T\xfcr vorne");
     EXPECT_EQ(r.cfgLine(46), "");
-    EXPECT_EQ(r.boxes.messages, (Lines{"Profil wurde geladen", "Feldnamen nach VESKA Client übernommen"}));
+    EXPECT_EQ(r.boxes.messages(), (Lines{"Profil wurde geladen", "Feldnamen nach VESKA Client übernommen"}));
     EXPECT_EQ(r.t.main.status, "act.opl");
     EXPECT_FALSE(d.shown);
     EXPECT_TRUE(r.t.main.enabled);
@@ -469,7 +464,7 @@ TEST(Tesselo, ActivationDialogActivatesCurrentProfile)
     EXPECT_EQ(d.Button2, "Cancel");
     r.on([&] { r.t.activationOkClick(); });
     EXPECT_EQ(r.cfgLine(18), "Left indicator");
-    EXPECT_EQ(r.boxes.messages.back(), "copy field names to VESKA Client finished");
+    EXPECT_EQ(r.boxes.messages().back(), "copy field names to VESKA Client finished");
     EXPECT_TRUE(r.errors.empty());
 }
 
@@ -481,7 +476,7 @@ TEST(Tesselo, ActivationOfCancelTextFails)
     r.on([&] { r.t.Profilspeichern1Click(); });
     r.on([&] { r.t.nameCancelClick(); });
     EXPECT_EQ(r.t.main.status, "Verarbeitung wurde abgebrochen");
-    r.boxes.messages.clear();
+    r.boxes.clear();
     write(r.inst.plugins / "VESKA.opl", "old");
     r.on([&] { r.t.Profilaktivieren1Click(); });
     r.on([&] { r.t.activationOkClick(); });
@@ -522,7 +517,7 @@ TEST(Tesselo, EditorBrowsesAndSaves)
     EXPECT_EQ(e.copy.position(), 26);
     e.fields = {"Rear door", "T\xfcr hinten", "door_4"};
     r.on([&] { r.t.editorSaveClick(); });
-    EXPECT_EQ(r.boxes.messages, Lines{"Änderungen wurden übernommen."});
+    EXPECT_EQ(r.boxes.messages(), Lines{"Änderungen wurden übernommen."});
     const LineFile db = LineFile::fromBytes(read(r.inst.data / "OPL Content.db"));
     EXPECT_EQ(db.line(26), "Rear door");
     EXPECT_EQ(db.line(27), "T\xfcr hinten");
@@ -557,7 +552,7 @@ TEST(Tesselo, EditorDeletes)
     EXPECT_EQ(e.fields[0], "Stop brake");
     r.on([&] { r.t.editorDeleteClick(); });   // a later record: the one before is shown
     EXPECT_EQ(e.fields[0], "Right indicator");
-    EXPECT_EQ(r.boxes.messages, Lines{"Datensatz wurde gelöscht."});
+    EXPECT_EQ(r.boxes.messages(), Lines{"Datensatz wurde gelöscht."});
     r.on([&] { r.t.editorPreviousClick(); });
     r.on([&] { r.t.editorDeleteClick(); });   // the first record: p stays, the second moves up
     EXPECT_EQ(e.fields[0], "Right indicator");
@@ -579,7 +574,7 @@ TEST(Tesselo, EditorSaveFailureKeepsCopy)
     r.on([&] { r.t.editorDeleteClick(); });
     ASSERT_EQ(r.errors.size(), 1u);
     EXPECT_NE(r.errors.front().find("OPL Content.db\" kann nicht erstellt werden"), std::string::npos);
-    EXPECT_TRUE(r.boxes.messages.empty());
+    EXPECT_TRUE(r.boxes.messages().empty());
     EXPECT_EQ(r.t.editor.fields[0], "Right indicator");   // steps after the write do not run
     r.on([&] { r.t.editorNextClick(); });   // the copy kept the deletion
     EXPECT_EQ(r.t.editor.fields[0], "Front door");
@@ -599,7 +594,7 @@ TEST(Tesselo, EditorNeverEmptiesDatabaseItCouldNotRead)
     r.on([&] { r.t.editorSaveClick(); });
     r.on([&] { r.t.editorDeleteClick(); });
     EXPECT_EQ(r.errors.size(), 4u);
-    EXPECT_TRUE(r.boxes.messages.empty());
+    EXPECT_TRUE(r.boxes.messages().empty());
     EXPECT_EQ(read(dbPath), db);
 }
 
