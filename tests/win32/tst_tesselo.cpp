@@ -120,8 +120,8 @@ public:
         if (!CreateProcessW(exe_.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, inst.program.c_str(), &si,
                             &process_))
             throw std::runtime_error("Tesselo.exe does not start");
-        WaitForInputIdle(process_.hProcess, 10000);
-        if (!waitFor([this] { return (main = window(L"TfrmMain")) != nullptr && IsWindowVisible(main); }))
+        // A failing creation step shows its box before the main window.
+        if (!waitFor([this] { return (main = window(L"TfrmMain")) != nullptr || window(L"#32770") != nullptr; }))
             throw std::runtime_error("no main window");
     }
     ~Tesselo()
@@ -411,6 +411,14 @@ VESKA_TEST(profileLoadedBackAndActivated)
     HWND list = GetDlgItem(d, idListBox1);
     CHECK_EQ(joined(t.list(list)), joined({"a.opl"}));
     CHECK_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), LRESULT(0));
+    RECT entry{};
+    SendMessageW(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&entry));
+    POINT at{(entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2};
+    ClientToScreen(list, &at);
+    runLinux(L"xdotool mousemove " + std::to_wstring(at.x) + L" " + std::to_wstring(at.y)
+             + L" keydown ctrl click 1 keyup ctrl");
+    t.settle();
+    CHECK_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), LRESULT(0));   // Ctrl+click keeps it selected
     CHECK_EQ(text(GetDlgItem(d, idDialogLabel1)), std::wstring(L"L51L52"));
     CHECK_EQ(text(GetDlgItem(d, idCheckBox1)), std::wstring(L"L56"));
     t.click(d, idCheckBox1);
@@ -614,6 +622,47 @@ VESKA_TEST(fieldsTakeTextsOfAnyLength)
     t.click(e, idButton2);
     t.takeBox();
     CHECK_EQ(fileLines(t.inst.data / "OPL Content.db").line(16).size(), longVariable.size());
+}
+
+VESKA_TEST(startWithoutTextTable)
+{
+    Tesselo t([](Installation &inst) { fs::remove(inst.data / "Tesselo.cfg"); });
+    const Box missing = t.takeBox();
+    CHECK_EQ(missing.caption, std::wstring(L"Tesselo for VESKA"));
+    CHECK_EQ(missing.text, L"Datei " + (t.inst.data / "Tesselo.cfg").wstring()
+                               + L" kann nicht geöffnet werden. Das System kann die angegebene Datei nicht finden.");
+    // The window opens all the same, with its design captions and no lamps.
+    t.main = t.waitWindow(L"TfrmMain");
+    if (!CHECK(t.main))
+        return;
+    CHECK_EQ(text(GetDlgItem(t.main, idLabel1)), std::wstring(L"mögliche Leuchtmelder"));
+    CHECK_EQ(SendMessageW(GetDlgItem(t.main, idListBox2), LB_GETCOUNT, 0, 0), LRESULT(0));
+    // No profile in the data folder: the load dialog opens with the list-index error.
+    HWND d = t.open(idProfilladen1, L"TForm4");
+    CHECK_EQ(t.takeBox().text, std::wstring(L"Listenindex überschreitet das Maximum (-1)"));
+    CHECK(t.shown(L"TForm4"));
+    CHECK_EQ(SendMessageW(GetDlgItem(d, idListBox1), LB_GETCOUNT, 0, 0), LRESULT(0));
+    t.click(d, idButton2);
+    CHECK(waitFor([&] { return !t.shown(L"TForm4") && IsWindowEnabled(t.main); }));
+}
+
+VESKA_TEST(tabReachesTheHiddenButtonOfTheMainWindow)
+{
+    Tesselo t;
+    HWND list = GetDlgItem(t.main, idListBox2);
+    HWND hidden = GetDlgItem(t.main, idMainButton1);
+    t.dragToSlot("Blinker links", 1);   // the list has the focus now
+    CHECK(focusOf(t.main) == list);
+    for (int i = 0; i < 40 && focusOf(t.main) != hidden; ++i) {
+        HWND before = focusOf(t.main);
+        key(before, VK_TAB);
+        waitFor([&] { return focusOf(t.main) != before; }, 2000);
+    }
+    CHECK(focusOf(t.main) == hidden);
+    key(hidden, VK_SPACE);   // the older layout goes into the buffer: nothing to see
+    Sleep(300);
+    CHECK(!t.box(300).hwnd);
+    CHECK(IsWindowEnabled(t.main));
 }
 
 VESKA_TEST_MAIN_HERE()
