@@ -11,7 +11,7 @@ namespace {
 
 // The secondary windows: a fixed frame with a title bar but no buttons in
 // it, owned by the main window.
-constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN;
+constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION;
 
 constexpr COLORREF kRed = RGB(255, 0, 0);
 
