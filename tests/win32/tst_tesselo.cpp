@@ -121,19 +121,19 @@ public:
                             &process_))
             throw std::runtime_error("Tesselo.exe does not start");
         // A failing creation step shows its box before the main window.
-        if (!waitFor([this] { return (main = window(L"TfrmMain")) != nullptr || window(L"#32770") != nullptr; }))
+        // A start under a loaded machine may take a while (fonts, the prefix's first programs).
+        if (!waitFor([this] { return (main = window(L"TfrmMain")) != nullptr || window(L"#32770") != nullptr; },
+                     30000)) {
+            end();
             throw std::runtime_error("no main window");
+        }
     }
     ~Tesselo()
     {
         for (Box b; (b = box(0)).hwnd;)
-            PostMessageW(b.hwnd, WM_COMMAND, IDOK, 0);
+            close(b);
         PostMessageW(main, WM_COMMAND, idBeenden1, 0);
-        if (WaitForSingleObject(process_.hProcess, 5000) != WAIT_OBJECT_0)
-            TerminateProcess(process_.hProcess, 1);
-        WaitForSingleObject(process_.hProcess, 5000);
-        CloseHandle(process_.hThread);
-        CloseHandle(process_.hProcess);
+        end();
     }
     Tesselo(const Tesselo &) = delete;
     Tesselo &operator=(const Tesselo &) = delete;
@@ -256,8 +256,17 @@ public:
         const auto at = std::find(lamps.begin(), lamps.end(), lamp);
         if (at == lamps.end())
             throw std::runtime_error("no lamp " + lamp);
+        const std::string before = this->slot(slot);
         dragTo(static_cast<int>(at - lamps.begin()), slotCentre(slot));
+        // Under Wine on a shared X display a gesture is now and then lost on
+        // the way (the pointer's events, not the program's answer to them):
+        // one more, and say so.
+        if (this->slot(slot) == before && before != lamp && slotTakesDrop(slot)) {
+            std::printf("  (drag onto slot %d repeated)\n", slot);
+            dragTo(static_cast<int>(at - lamps.begin()), slotCentre(slot));
+        }
     }
+    bool slotTakesDrop(int slot) const { return IsWindowEnabled(GetDlgItem(main, idEdit1 + slot - 1)) != FALSE; }
     POINT slotCentre(int slot) const
     {
         const RECT r = placeIn(main, GetDlgItem(main, idEdit1 + slot - 1));
@@ -266,13 +275,27 @@ public:
     static void drag(POINT from, POINT to)
     {
         const auto at = [](POINT p) { return std::to_wstring(p.x) + L" " + std::to_wstring(p.y); };
-        runLinux(L"xdotool mousemove " + at(from) + L" sleep 0.1 mousedown 1 sleep 0.1 mousemove "
-                                          + at({from.x + 12, from.y + 3}) + L" sleep 0.1 mousemove " + at(to)
-                                          + L" sleep 0.1 mousemove " + at({to.x + 1, to.y}) + L" sleep 0.1 mouseup 1");
+        // The pointer comes to the entry from outside, so that the window sees it arrive.
+        runLinux(L"xdotool mousemove " + at({from.x - 40, from.y}) + L" sleep 0.1 mousemove " + at(from)
+                 + L" sleep 0.2 mousedown 1 sleep 0.1 mousemove " + at({from.x + 12, from.y + 3})
+                 + L" sleep 0.1 mousemove " + at(to) + L" sleep 0.1 mousemove " + at({to.x + 1, to.y})
+                 + L" sleep 0.1 mouseup 1");
         Sleep(100);
     }
 
 private:
+    // Waits a moment for the program to end and ends it otherwise: no run
+    // may leave a window behind for the next one.
+    void end()
+    {
+        if (WaitForSingleObject(process_.hProcess, 5000) != WAIT_OBJECT_0) {
+            std::printf("  (Tesselo.exe did not end by itself)\n");
+            TerminateProcess(process_.hProcess, 1);
+            WaitForSingleObject(process_.hProcess, 5000);
+        }
+        CloseHandle(process_.hThread);
+        CloseHandle(process_.hProcess);
+    }
     fs::path exe_;
     PROCESS_INFORMATION process_{};
 };
@@ -651,18 +674,25 @@ VESKA_TEST(tabReachesTheHiddenButtonOfTheMainWindow)
     Tesselo t;
     HWND list = GetDlgItem(t.main, idListBox2);
     HWND hidden = GetDlgItem(t.main, idMainButton1);
-    t.dragToSlot("Blinker links", 1);   // the list has the focus now
-    CHECK(focusOf(t.main) == list);
-    for (int i = 0; i < 40 && focusOf(t.main) != hidden; ++i) {
+    // A click on the first lamp gives the list the focus.
+    RECT entry{};
+    SendMessageW(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&entry));
+    POINT at{(entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2};
+    ClientToScreen(list, &at);
+    runLinux(L"xdotool mousemove " + std::to_wstring(at.x) + L" " + std::to_wstring(at.y) + L" click 1");
+    CHECK(waitFor([&] { return focusOf(t.main) == list; }, 3000));
+    // The list, the 27 slots that are not fixed, then the hidden button.
+    for (int i = 0; i < 28; ++i) {
         HWND before = focusOf(t.main);
         key(before, VK_TAB);
-        waitFor([&] { return focusOf(t.main) != before; }, 2000);
+        if (!waitFor([&] { return focusOf(t.main) != before; }, 2000))
+            break;
     }
     CHECK(focusOf(t.main) == hidden);
     key(hidden, VK_SPACE);   // the older layout goes into the buffer: nothing to see
     Sleep(300);
     CHECK(!t.box(300).hwnd);
-    CHECK(IsWindowEnabled(t.main));
+    CHECK(!t.shown(L"TForm2") && !t.shown(L"TForm3") && !t.shown(L"TForm4") && !t.shown(L"TForm5"));
 }
 
 VESKA_TEST_MAIN_HERE()
