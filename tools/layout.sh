@@ -11,11 +11,10 @@ sim="$root/OMSI"
 copy_bin() { # copy_bin built-file target-folder
   if [ -e "$1" ]; then mkdir -p "$2"; cp -f "$1" "$2/"; fi
 }
-# simhost, the plugin, VESKA Server.exe and QRW are the 64-bit Windows builds,
-# run under Wine.
+# Every program is its 64-bit Windows build, run under Wine (simhost with the
+# plugin's twin); Tesselo lives two levels below Plugins.
 copy_bin build/win64/simhost/simhost.exe "$sim"
 copy_bin build/win64/plugin/VESKA.dll "$sim/Plugins"
-# The programs are the 64-bit Windows builds, run under Wine.
 copy_bin "build/win64/server/win32/VESKA Server.exe" "$root/VESKA Server"
 copy_bin build/win64/testsender/QRW.exe "$root/QRW"
-copy_bin build/creator/Tesselo "$sim/Plugins/VESKA/Tesselo"
+copy_bin build/win64/creator/win32/Tesselo.exe "$sim/Plugins/VESKA/Tesselo"

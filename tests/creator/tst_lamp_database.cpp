@@ -1,22 +1,24 @@
 #include "common/error.h"
-#include "creator/lamp_database.h"
-#include "creator_fixture.h"
+#include "creator/core/lamp_database.h"
+#include "installation.h"
 
-#include <QTest>
+#include <gtest/gtest.h>
 
 using namespace veska;
 using namespace veska::creator;
-
-Q_DECLARE_METATYPE(veska::creator::Language)
+using namespace veska::creator::testing;
 
 namespace {
+
+constexpr Language De = Language::German;
+constexpr Language En = Language::English;
 
 // Records chosen for the line match's corners: capitals with an umlaut,
 // a name used in both languages, a variable shared by two records, an
 // empty German name, and variables equal to header lines 0 and 1.
 LampDatabase fixture()
 {
-    return LampDatabase(LineFile::fromBytes(bytesView(Installation::lampDatabase({
+    return LampDatabase(LineFile::fromBytes(lampDatabase({
         {"Left indicator", "Blinker links", "lm_blinker_l"},
         {"ABS", "ABS", "lm_abs"},
         {"Oil", "\xd6LDRUCK", "lm_oel"},
@@ -25,143 +27,119 @@ LampDatabase fixture()
         {"Sander", "", "lm_sand"},
         {"Heater", "Heizung", "head0"},
         {"Cooler", "K\xfchler", "head1"},
-    }))));
+    })));
 }
 
-constexpr Language De = Language::German;
-constexpr Language En = Language::English;
+struct Lookup
+{
+    const char *what;
+    std::string text;
+    Language language;
+    std::string result;
+};
 
 } // namespace
 
-class TestLampDatabase : public QObject
+TEST(LampDatabase, VariableLookup)
 {
-    Q_OBJECT
-private slots:
-    void variableLookup_data();
-    void variableLookup();
-    void nameLookup_data();
-    void nameLookup();
-    void lineMatchSkipsOnlyTheLineAfterTheFinalBreak_data();
-    void lineMatchSkipsOnlyTheLineAfterTheFinalBreak();
-    void listEndsAtFirstEmptyNameOfItsLanguage();
-    void listCap();
-    void listOfFileWithoutBlankRecords();
-    void failedLoadKeepsCopy();
-};
-
-void TestLampDatabase::variableLookup_data()
-{
-    QTest::addColumn<QByteArray>("name");
-    QTest::addColumn<Language>("language");
-    QTest::addColumn<QByteArray>("variable");
-    QTest::newRow("german") << QByteArray("Blinker links") << De << QByteArray("lm_blinker_l");
-    QTest::newRow("english") << QByteArray("Left indicator") << En << QByteArray("lm_blinker_l");
-    QTest::newRow("small letters") << QByteArray("left INDICATOR") << En << QByteArray("lm_blinker_l");
-    QTest::newRow("umlaut case") << QByteArray("\xf6ldruck") << De << QByteArray("lm_oel");
-    // The English line of "ABS" matches first: German gets the German name.
-    QTest::newRow("same name german") << QByteArray("ABS") << De << QByteArray("ABS");
-    QTest::newRow("same name english") << QByteArray("ABS") << En << QByteArray("lm_abs");
-    QTest::newRow("no match german") << QByteArray("Frei") << De << QByteArray("head0");
-    QTest::newRow("no match english") << QByteArray("free") << En << QByteArray("head1");
-    QTest::newRow("blanks count") << QByteArray("Blinker links ") << De << QByteArray("head0");
+    const Lookup cases[] = {
+        {"german", "Blinker links", De, "lm_blinker_l"},
+        {"english", "Left indicator", En, "lm_blinker_l"},
+        {"small letters", "left INDICATOR", En, "lm_blinker_l"},
+        {"umlaut case", "\xf6ldruck", De, "lm_oel"},
+        // The English line of "ABS" matches first: German gets the German name.
+        {"same name german", "ABS", De, "ABS"},
+        {"same name english", "ABS", En, "lm_abs"},
+        {"no match german", "Frei", De, "head0"},
+        {"no match english", "free", En, "head1"},
+        {"blanks count", "Blinker links ", De, "head0"},
+    };
+    const LampDatabase db = fixture();
+    for (const Lookup &c : cases)
+        EXPECT_EQ(db.variableOf(c.text, c.language), c.result) << c.what;
 }
 
-void TestLampDatabase::variableLookup()
+TEST(LampDatabase, NameLookup)
 {
-    QFETCH(QByteArray, name);
-    QFETCH(Language, language);
-    QFETCH(QByteArray, variable);
-    QCOMPARE(fixture().variableOf(name, language), variable);
+    const Lookup cases[] = {
+        {"german", "lm_blinker_l", De, "Blinker links"},
+        {"english", "LM_BLINKER_L", En, "Left indicator"},
+        {"shared variable", "door_x", De, "T\xfcr A"},
+        {"unknown", "lm_none", De, ""},
+        {"line 0 german", "head0", De, ""},
+        {"line 0 english", "head0", En, ""},
+        {"line 1 german", "head1", De, "head0"},
+        {"line 1 english", "head1", En, ""},
+    };
+    const LampDatabase db = fixture();
+    for (const Lookup &c : cases)
+        EXPECT_EQ(db.nameOf(c.text, c.language), c.result) << c.what;
 }
 
-void TestLampDatabase::nameLookup_data()
+TEST(LampDatabase, CaseFoldCoversTheCodePage)
 {
-    QTest::addColumn<QByteArray>("variable");
-    QTest::addColumn<Language>("language");
-    QTest::addColumn<QByteArray>("name");
-    QTest::newRow("german") << QByteArray("lm_blinker_l") << De << QByteArray("Blinker links");
-    QTest::newRow("english") << QByteArray("LM_BLINKER_L") << En << QByteArray("Left indicator");
-    QTest::newRow("shared variable") << QByteArray("door_x") << De << QByteArray("T\xfcr A");
-    QTest::newRow("unknown") << QByteArray("lm_none") << De << QByteArray();
-    QTest::newRow("line 0 german") << QByteArray("head0") << De << QByteArray();
-    QTest::newRow("line 0 english") << QByteArray("head0") << En << QByteArray();
-    QTest::newRow("line 1 german") << QByteArray("head1") << De << QByteArray("head0");
-    QTest::newRow("line 1 english") << QByteArray("head1") << En << QByteArray();
+    EXPECT_TRUE(equalIgnoringCase("\xc4\xd6\xdc\x8a\x9f", "\xe4\xf6\xfc\x9a\xff"));
+    EXPECT_FALSE(equalIgnoringCase("\xd7", "\xf7"));   // multiplication and division sign
+    EXPECT_FALSE(equalIgnoringCase("\xdf", "ss"));
+    EXPECT_FALSE(equalIgnoringCase("a", "ab"));
 }
 
-void TestLampDatabase::nameLookup()
+TEST(LampDatabase, LineMatchSkipsOnlyTheLineAfterTheFinalBreak)
 {
-    QFETCH(QByteArray, variable);
-    QFETCH(Language, language);
-    QFETCH(QByteArray, name);
-    QCOMPARE(fixture().nameOf(variable, language), name);
+    const struct
+    {
+        const char *what;
+        std::string bytes;
+        long long match;
+    } cases[] = {
+        {"final break", "a\r\nb\r\n", -1},
+        {"empty line inside", "a\r\n\r\nb\r\n", 1},
+        {"two breaks at the end", "a\r\n\r\n", 1},
+        {"empty copy", "", -1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LampDatabase(LineFile::fromBytes(c.bytes)).lineMatch(""), c.match) << c.what;
 }
 
-void TestLampDatabase::lineMatchSkipsOnlyTheLineAfterTheFinalBreak_data()
-{
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<qsizetype>("match");
-    QTest::newRow("final break") << QByteArray("a\r\nb\r\n") << qsizetype(-1);
-    QTest::newRow("empty line inside") << QByteArray("a\r\n\r\nb\r\n") << qsizetype(1);
-    QTest::newRow("two breaks at the end") << QByteArray("a\r\n\r\n") << qsizetype(1);
-    QTest::newRow("empty copy") << QByteArray() << qsizetype(-1);
-}
-
-void TestLampDatabase::lineMatchSkipsOnlyTheLineAfterTheFinalBreak()
-{
-    QFETCH(QByteArray, bytes);
-    QFETCH(qsizetype, match);
-    QCOMPARE(LampDatabase(LineFile::fromBytes(bytesView(bytes))).lineMatch(""), match);
-}
-
-void TestLampDatabase::listEndsAtFirstEmptyNameOfItsLanguage()
+TEST(LampDatabase, ListEndsAtFirstEmptyNameOfItsLanguage)
 {
     const LampDatabase db = fixture();
-    QCOMPARE(db.listNames(De, 979),
-             (QList<QByteArray>{"Blinker links", "ABS", "\xd6LDRUCK", "T\xfcr A", "T\xfcr B"}));
-    QCOMPARE(db.listNames(En, 979).size(), 8);
-    QCOMPARE(db.listNames(En, 979).back(), QByteArray("Cooler"));
+    EXPECT_EQ(db.listNames(De, 979), (Lines{"Blinker links", "ABS", "\xd6LDRUCK", "T\xfcr A", "T\xfcr B"}));
+    const Lines english = db.listNames(En, 979);
+    ASSERT_EQ(english.size(), 8u);
+    EXPECT_EQ(english.back(), "Cooler");
 }
 
-void TestLampDatabase::listCap()
+TEST(LampDatabase, ListCapAndFileWithoutBlankRecords)
 {
-    QList<QList<QByteArray>> records;
+    Records records;
     for (int r = 0; r < 200; ++r)
-        records.append({"en" + QByteArray::number(r), "de" + QByteArray::number(r), "v"});
-    const LampDatabase db(LineFile::fromBytes(bytesView(Installation::lampDatabase(records, 1))));
-    QCOMPARE(db.listNames(De, LampDatabase::kStartCap).size(), 200);
-    const QList<QByteArray> afterSwitch = db.listNames(En, LampDatabase::kSwitchCap);
-    QCOMPARE(afterSwitch.size(), 179);
-    QCOMPARE(afterSwitch.back(), QByteArray("en178"));
+        records.push_back({"en" + std::to_string(r), "de" + std::to_string(r), "v"});
+    const LampDatabase db(LineFile::fromBytes(lampDatabase(records, 1)));
+    EXPECT_EQ(db.listNames(De, LampDatabase::kStartCap).size(), 200u);
+    const Lines afterSwitch = db.listNames(En, LampDatabase::kSwitchCap);
+    ASSERT_EQ(afterSwitch.size(), 179u);
+    EXPECT_EQ(afterSwitch.back(), "en178");
+
+    records.resize(10);
+    std::string bytes = lampDatabase(records);
+    bytes.resize(bytes.size() - 2);   // ends right after record 9
+    const LampDatabase short_(LineFile::fromBytes(bytes));
+    EXPECT_EQ(short_.listNames(De, 979).size(), 10u);
+    EXPECT_EQ(short_.listNames(En, 979).size(), 10u);
 }
 
-void TestLampDatabase::listOfFileWithoutBlankRecords()
+TEST(LampDatabase, FailedLoadKeepsCopy)
 {
-    QList<QList<QByteArray>> records;
-    for (int r = 0; r < 10; ++r)
-        records.append({"en" + QByteArray::number(r), "de" + QByteArray::number(r), "v"});
-    QByteArray bytes = Installation::lampDatabase(records);
-    bytes.chop(2);   // ends right after record 9
-    const LampDatabase db(LineFile::fromBytes(bytesView(bytes)));
-    QCOMPARE(db.listNames(De, 979).size(), 10);
-    QCOMPARE(db.listNames(En, 979).size(), 10);
-}
-
-void TestLampDatabase::failedLoadKeepsCopy()
-{
-    QTemporaryDir dir;
+    Installation inst;
     LampDatabase db = fixture();
-    const QString path = dir.path() + QStringLiteral("/OPL Content.db");
+    const std::filesystem::path path = inst.data / "OPL Content.db";
     try {
         db.load(path);
-        QFAIL("a missing file must fail");
+        FAIL() << "a missing file must fail";
     } catch (const Error &e) {
-        QCOMPARE(QString::fromStdString(e.message()), QStringLiteral("Datei %1 kann nicht geöffnet werden. Das System kann die angegebene "
-                                             "Datei nicht finden")
-                                  .arg(path));
+        EXPECT_EQ(e.message(), "Datei " + displayPath(path)
+                                   + " kann nicht geöffnet werden. Das System kann die angegebene Datei nicht finden");
     }
-    QCOMPARE(db.variableOf("Blinker links", De), QByteArray("lm_blinker_l"));
+    EXPECT_EQ(db.variableOf("Blinker links", De), "lm_blinker_l");
 }
-
-QTEST_GUILESS_MAIN(TestLampDatabase)
-#include "tst_lamp_database.moc"

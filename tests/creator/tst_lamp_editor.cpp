@@ -1,71 +1,63 @@
-#include "creator/lamp_editor.h"
-#include "creator_fixture.h"
+#include "creator/core/lamp_editor.h"
+#include "installation.h"
 
-#include <QTest>
+#include <gtest/gtest.h>
 
-using namespace veska;
 using namespace veska::creator;
+using namespace veska::creator::testing;
 
-class TestLampEditor : public QObject
-{
-    Q_OBJECT
-private slots:
-    void newStopsAfter1000Records();
-    void saveAfterFinalBreakStoresOnlyExistingLines();
-    void blankRecordStopsPlusButNotNew();
-};
-
-void TestLampEditor::newStopsAfter1000Records()
+TEST(LampEditor, NewStopsAfter1000Records)
 {
     Installation inst;
-    QList<QList<QByteArray>> records;
+    Records records;
     for (int r = 0; r < 1200; ++r)
-        records.append({"en" + QByteArray::number(r), "de", "v"});
-    const QString path = inst.data + QStringLiteral("db");
-    Installation::write(path, Installation::lampDatabase(records, 1));
+        records.push_back({"en" + std::to_string(r), "de", "v"});
+    const auto path = inst.data / "db";
+    write(path, lampDatabase(records, 1));
     LampEditor editor;
     editor.create(path);
-    QVERIFY(editor.newRecord("en0"));
-    QCOMPARE(editor.position(), 14 + 3 * 1000);
-    QCOMPARE(editor.record()[0], QByteArray("en1000"));
-    QVERIFY(editor.newRecord("en1000"));
-    QCOMPARE(editor.record()[0], QByteArray());
-    QCOMPARE(editor.position(), 14 + 3 * 1200);
+    EXPECT_TRUE(editor.newRecord("en0"));
+    EXPECT_EQ(editor.position(), 14 + 3 * 1000);
+    EXPECT_EQ(editor.record()[0], "en1000");
+    EXPECT_TRUE(editor.newRecord("en1000"));
+    EXPECT_EQ(editor.record()[0], "");
+    EXPECT_EQ(editor.position(), 14 + 3 * 1200);
+    EXPECT_FALSE(editor.newRecord(""));   // an empty field stays
+    EXPECT_EQ(editor.position(), 14 + 3 * 1200);
 }
 
-void TestLampEditor::saveAfterFinalBreakStoresOnlyExistingLines()
+TEST(LampEditor, SaveAfterFinalBreakStoresOnlyExistingLines)
 {
     Installation inst;
-    const QString path = inst.data + QStringLiteral("db");
-    const QByteArray bytes = Installation::lampDatabase({{"a", "b", "c"}});
-    Installation::write(path, bytes);
+    const auto path = inst.data / "db";
+    const std::string bytes = lampDatabase({{"a", "b", "c"}});
+    write(path, bytes);
     LampEditor editor;
     editor.create(path);
-    QVERIFY(editor.newRecord("a"));
-    QCOMPARE(editor.position(), 17);   // the empty line after the final break
+    EXPECT_TRUE(editor.newRecord("a"));
+    EXPECT_EQ(editor.position(), 17);   // the empty line after the final break
     editor.save({"new", "neu", "var"});
-    QCOMPARE(Installation::read(path), bytes + "new");
-    QVERIFY(editor.newRecord("new"));   // further out nothing is stored
+    EXPECT_EQ(read(path), bytes + "new");
+    EXPECT_TRUE(editor.newRecord("new"));   // further out nothing is stored
     editor.save({"x", "y", "z"});
-    QCOMPARE(Installation::read(path), bytes + "new");
+    EXPECT_EQ(read(path), bytes + "new");
 }
 
-void TestLampEditor::blankRecordStopsPlusButNotNew()
+TEST(LampEditor, BlankRecordStopsPlusButNotNew)
 {
     Installation inst;
-    const QString path = inst.data + QStringLiteral("db");
-    Installation::write(path, Installation::lampDatabase({{"a", "b", "c"}, {"", "", ""}, {"d", "e", "f"}}));
+    const auto path = inst.data / "db";
+    write(path, lampDatabase({{"a", "b", "c"}, {"", "", ""}, {"d", "e", "f"}}));
     LampEditor editor;
     editor.create(path);
-    QCOMPARE(editor.next()[0], QByteArray("a"));
-    QVERIFY(editor.newRecord("a"));
-    QCOMPARE(editor.position(), 17);
-    QCOMPARE(editor.next()[0], QByteArray("d"));
-    QVERIFY(editor.previous());
-    QVERIFY(editor.previous());
-    QVERIFY(!editor.previous());
-    QCOMPARE(editor.position(), 14);
+    editor.next();
+    EXPECT_EQ(editor.record()[0], "a");
+    EXPECT_TRUE(editor.newRecord("a"));
+    EXPECT_EQ(editor.position(), 17);
+    editor.next();
+    EXPECT_EQ(editor.record()[0], "d");
+    EXPECT_TRUE(editor.previous());
+    EXPECT_TRUE(editor.previous());
+    EXPECT_FALSE(editor.previous());
+    EXPECT_EQ(editor.position(), 14);
 }
-
-QTEST_GUILESS_MAIN(TestLampEditor)
-#include "tst_lamp_editor.moc"
