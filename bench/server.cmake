@@ -2,7 +2,6 @@
 add_executable(bench_server_read ${CMAKE_CURRENT_LIST_DIR}/bench_server_read.cpp)
 target_include_directories(bench_server_read PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(bench_server_read PRIVATE veska_server_core benchmark::benchmark)
-set_target_properties(bench_server_read PROPERTIES AUTOMOC OFF)
 
 # Under Wine: the real server and the bare relay (bare_relay.exe, built in
 # the win64 build) between a TCP client and three pseudo-terminal boards.
@@ -13,4 +12,3 @@ set_target_properties(bench_server_read PROPERTIES AUTOMOC OFF)
 add_executable(bench_server_wine ${CMAKE_CURRENT_LIST_DIR}/bench_server_wine.cpp)
 target_include_directories(bench_server_wine PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(bench_server_wine PRIVATE veska_pty)
-set_target_properties(bench_server_wine PROPERTIES AUTOMOC OFF)

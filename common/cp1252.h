@@ -5,7 +5,7 @@
 
 // Files and the TCP link carry single-byte Windows-1252 text on every
 // platform. Windows-1252 text lives in std::string; user-facing messages are
-// UTF-8 std::string; the plugin's and Qt's strings are UTF-16.
+// UTF-8 std::string; Windows' strings are UTF-16.
 namespace veska {
 
 // A character outside the code page becomes "?"; a surrogate pair is one

@@ -14,6 +14,5 @@ set(veska_creator_fuzz_sources
 foreach(name creator_lamp_database creator_text_table creator_profile_loading)
   veska_fuzz(fuzz_${name}
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/${name}_fuzz.cpp ${veska_creator_fuzz_sources}
-    NOMOC
     ARGS -max_total_time=15 -max_len=4096)
 endforeach()

@@ -1,5 +1,5 @@
 # The field split and the server core's read path.
-veska_fuzz(fuzz_server NOMOC
+veska_fuzz(fuzz_server
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/server_fuzz.cpp
     ${PROJECT_SOURCE_DIR}/common/boxes.cpp
     ${PROJECT_SOURCE_DIR}/common/cp1252.cpp

@@ -1,6 +1,6 @@
 # Installs what the build and the tests need, when something is missing.
 # Sourced by ./test and ./run; quiet when everything is there.
-veska_packages=(cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libgl-dev
+veska_packages=(cmake g++ make pkg-config
   libbenchmark-dev libgtest-dev clang libclang-rt-14-dev fonts-dejavu-core xvfb xauth xdotool
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64 wine
   fonts-wine libxrender1 libxrandr2 libxcursor1 libxi6 libxinerama1 libxcomposite1 libxfixes3)
