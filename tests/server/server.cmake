@@ -1,6 +1,6 @@
 veska_gtest(tst_field_split SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_field_split.cpp
   ${PROJECT_SOURCE_DIR}/tests/support/allocation_counter.cpp LIBS veska_common)
-veska_gtest(tst_server_core SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_server_core.cpp LIBS veska_server_posix veska_pty)
+veska_gtest(tst_server_core SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_server_core.cpp LIBS veska_server_posix veska_pty veska_native_test_support)
 
 # The shipped Windows program, and the real program under Wine driven by the
 # Windows test program, with pseudo-terminal boards as COM3, COM4 and COM8.

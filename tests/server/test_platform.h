@@ -3,6 +3,7 @@
 // The server core on the native platform pieces: real pseudo-terminal boards,
 // a real listener on a free port of 127.0.0.1, a temporary program folder;
 // timers and program starts recorded (the boxes by common's RecordingBoxes).
+#include "tests/support/files.h"
 #include "server/core/server_core.h"
 #include "server/posix/posix_listener.h"
 #include "server/posix/posix_serial_port.h"
@@ -10,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -46,25 +46,7 @@ public:
 };
 
 // A fresh temporary folder, removed at the end.
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() / ("veska-server-" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path &path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using TempFolder = veska::test::TempDir;
 
 inline void writeFile(const std::filesystem::path &p, std::string_view bytes)
 {

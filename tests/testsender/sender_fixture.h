@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/files.h"
 #include "common/error.h"
 #include "testsender/core/test_sender.h"
 
@@ -11,7 +12,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -74,26 +74,8 @@ public:
 inline const std::string kZeroMinima = "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n10\r\n8\r\n20\r\n10\r\n10\r\n50\r\n17";
 inline const std::string kDefaults = "0\r\n2\r\n5\r\n4\r\n1\r\n40\r\n6\r\n10\r\n8\r\n20\r\n10\r\n10\r\n50\r\n17";
 
-// A program folder of its own in the system's temporary folder.
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        std::random_device random;
-        path_ = std::filesystem::temp_directory_path() / ("qrw-" + std::to_string(random()) + std::to_string(random()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path &path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+// A fresh temporary folder, removed at the end.
+using TempFolder = veska::test::TempDir;
 
 inline std::string readFile(const std::filesystem::path &path)
 {
