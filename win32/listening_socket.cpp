@@ -22,12 +22,7 @@ ListeningSocket::ListeningSocket(ListenerEvents &events) : events_(events)
 {
     WSADATA data;
     winsockStarted_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
-    WNDCLASSEXW wc{};
-    wc.lpfnWndProc = windowProc;
-    wc.lpszClassName = kClassName;
-    ensureWindowClass(wc);
-    window_ = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, thisModule(), nullptr);
-    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    window_ = createMessageWindow(kClassName, windowProc, this);
 }
 
 ListeningSocket::~ListeningSocket()

@@ -34,6 +34,18 @@ void ensureWindowClass(WNDCLASSEXW wc)
     }
 }
 
+HWND createMessageWindow(const wchar_t *className, WNDPROC proc, void *owner)
+{
+    WNDCLASSEXW wc{};
+    wc.lpfnWndProc = proc;
+    wc.lpszClassName = className;
+    ensureWindowClass(wc);
+    HWND window = CreateWindowExW(0, className, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, thisModule(), nullptr);
+    if (window)
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(owner));
+    return window;
+}
+
 void unregisterWindowClasses()
 {
     std::vector<std::wstring> &names = registered();

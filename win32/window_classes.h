@@ -12,4 +12,8 @@ void ensureWindowClass(WNDCLASSEXW wc);
 // Unregisters every class registered here that has no window left.
 void unregisterWindowClasses();
 
+// A message-only window of its own class (registered here) whose procedure
+// finds `owner` in GWLP_USERDATA: where a socket's events arrive.
+HWND createMessageWindow(const wchar_t *className, WNDPROC proc, void *owner);
+
 } // namespace veska::win32

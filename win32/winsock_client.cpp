@@ -76,13 +76,7 @@ WinsockClient::WinsockClient(SocketEvents &events) : events_(events)
     // One Winsock start per socket object, ended with it.
     WSADATA data;
     winsockStarted_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
-    WNDCLASSEXW wc{};
-    wc.lpfnWndProc = windowProc;
-    wc.lpszClassName = kClassName;
-    ensureWindowClass(wc);
-    window_ = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, thisModule(), nullptr);
-    if (window_)
-        SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    window_ = createMessageWindow(kClassName, windowProc, this);
 }
 
 WinsockClient::~WinsockClient()
