@@ -118,8 +118,12 @@ void PluginWindowModel::show(bool all)
     if (!all && s.revision == shownRevision_)
         return;
     bool skipped = false;
+    const int budget = all ? std::numeric_limits<int>::max() : view_->textsPerPass();
+    int textsSet = 0;
     const std::vector<Binding> &list = bindings();
-    for (std::size_t i = 0; i < list.size(); ++i) {
+    const std::size_t first = all ? 0 : nextBinding_ % list.size();
+    for (std::size_t n = 0; n < list.size(); ++n) {
+        const std::size_t i = (first + n) % list.size();
         const int id = list[i].id;
         if (list[i].kind == Kind::Switch) {
             const char on = *switchOf(id) ? 1 : 0;
@@ -142,8 +146,15 @@ void PluginWindowModel::show(bool all)
             skipped = true;
             continue;
         }
+        if (textsSet == budget) {
+            // The pass is full: the next one goes on from here.
+            nextBinding_ = i;
+            skipped = true;
+            break;
+        }
         view_->setText(id, text);
         shownTexts_[i].assign(text);
+        ++textsSet;
     }
     if (all || s.hofSets != shownHofSets_ || s.selectedHofSet != shownHofSet_) {
         view_->setHofSets(s.hofSets, s.selectedHofSet);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,10 @@ public:
         (void)id;
         return true;
     }
+    // How many texts one refresh pass may set; the rest follow at the next
+    // passes, in turn. A platform where setting a shown field is dear keeps
+    // a pass short with it.
+    virtual int textsPerPass() const { return std::numeric_limits<int>::max(); }
     virtual void setChecked(int id, bool on) = 0;
     virtual void setEnabled(int id, bool on) = 0;
     // The height of the client area; the width stays 840.
@@ -126,6 +131,9 @@ private:
     std::vector<std::filesystem::path> shownHofSets_;
     int shownHofSet_ = -2;
     std::uint64_t shownRevision_ = ~std::uint64_t(0);
+    // Where the next pass starts looking, so the bindings behind a full
+    // pass never starve.
+    std::size_t nextBinding_ = 0;
     int height_ = kStartHeight;
     bool experimental_ = false;
     bool serverAddressEnabled_ = true;

@@ -32,6 +32,10 @@ public:
     void setText(int id, std::string_view ansi) override;
     bool isInView(int id) const override;
     bool isBeingEdited(int id) const override;
+    // Under Wine a field in view costs 75 to 150 us to set: 8 a pass keep the
+    // simulator's loop moving when every lamp value changes at once; all 32
+    // are shown within 400 ms.
+    int textsPerPass() const override { return 8; }
     void setChecked(int id, bool on) override;
     void setEnabled(int id, bool on) override;
     void setClientHeight(int height) override;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <ostream>
 #include <memory>
@@ -48,6 +49,7 @@ public:
 
     void setText(int id, std::string_view cp1252) override;
     bool isBeingEdited(int id) const override { return editing.count(id) != 0; }
+    int textsPerPass() const override { return budget; }
     void setChecked(int id, bool on) override { checked[id] = on; }
     void setEnabled(int id, bool on) override { enabled[id] = on; }
     void setClientHeight(int height) override { heights.push_back(height); }
@@ -66,6 +68,7 @@ public:
     int selectedHofSet = -2;
     bool hidden = false;
     std::set<int> editing;
+    int budget = std::numeric_limits<int>::max();
 
 private:
     NativeHost &host_;

@@ -210,6 +210,28 @@ TEST(PluginWindow, RefreshCopiesOnlyWhatChanged)
     EXPECT_FALSE(v.checked[ctl::checkBox(9)]);
 }
 
+TEST(PluginWindow, RefreshSetsAtMostItsBudgetAPassAndTheRestInTurn)
+{
+    Rig r;
+    r.start();
+    RecordingView &v = r.view();
+    r.model().refresh();
+    v.budget = 4;
+    v.writes.clear();
+    for (int channel = 0; channel < 10; ++channel)
+        r.plugin.accessVariable(static_cast<unsigned short>(channel), 1.0f);
+    std::set<int> set;
+    for (std::size_t expected : {4u, 4u, 2u, 0u}) {
+        r.model().refresh();
+        EXPECT_EQ(v.writes.size(), expected);
+        set.insert(v.writes.begin(), v.writes.end());
+        v.writes.clear();
+    }
+    EXPECT_EQ(set.size(), std::size_t(10));
+    for (int channel = 0; channel < 10; ++channel)
+        EXPECT_EQ(v.text(ctl::edit(57 + channel)), "1") << channel;
+}
+
 TEST(PluginWindow, RefreshLeavesAFieldBeingEdited)
 {
     Rig r;
