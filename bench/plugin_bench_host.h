@@ -7,7 +7,7 @@
 // list order.
 
 #include "bare_plugin.h"
-#include "plugin/core/boxes.h"
+#include "common/boxes.h"
 #include "plugin/core/plugin.h"
 #include "plugin/posix/posix_socket.h"
 
@@ -242,7 +242,7 @@ public:
     ~StartedPlugin()
     {
         plugin.finalize();
-        plugin::installBoxes(previousBoxes_);
+        installBoxes(previousBoxes_);
     }
     StartedPlugin(const StartedPlugin &) = delete;
     StartedPlugin &operator=(const StartedPlugin &) = delete;
@@ -254,14 +254,14 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     // Boxes (the refused connection's) go nowhere.
-    class QuietBoxes : public plugin::Boxes
+    class QuietBoxes : public Boxes
     {
     public:
-        void error(const std::string &, plugin::BoxMode) override {}
-        void message(const std::string &, plugin::BoxMode) override {}
+        void error(const std::string &, BoxMode) override {}
+        void message(const std::string &, BoxMode) override {}
     };
     QuietBoxes boxes_;
-    plugin::Boxes *previousBoxes_ = plugin::installBoxes(&boxes_);
+    Boxes *previousBoxes_ = installBoxes(&boxes_);
     TemporaryFolder folder_;
     std::unique_ptr<DiscardingListener> listener_;
     std::unique_ptr<RefusingPort> refusing_;

@@ -1,8 +1,8 @@
 #include "plugin/core/client_link.h"
 
+#include "common/boxes.h"
 #include "common/error.h"
 #include "common/platform_errors.h"
-#include "plugin/core/boxes.h"
 
 namespace veska::plugin {
 ClientLink::ClientLink(std::uint16_t port) : port_(port) {}

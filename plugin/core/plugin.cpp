@@ -1,10 +1,10 @@
 #include "plugin/core/plugin.h"
 
+#include "common/boxes.h"
 #include "common/cp1252.h"
 #include "common/data_string.h"
 #include "common/error.h"
 #include "common/platform_errors.h"
-#include "plugin/core/boxes.h"
 #include "plugin/core/plugin_settings.h"
 #include "plugin/core/stop_lists.h"
 #include "plugin/core/variable_map.h"

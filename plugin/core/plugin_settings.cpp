@@ -1,8 +1,8 @@
 #include "plugin/core/plugin_settings.h"
 
+#include "common/boxes.h"
 #include "common/error.h"
 #include "common/line_file.h"
-#include "plugin/core/boxes.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 #include "plugin/core/window_model.h"
 
+#include "common/boxes.h"
 #include "common/error.h"
-#include "plugin/core/boxes.h"
 #include "plugin/core/plugin.h"
 
 namespace veska::plugin {

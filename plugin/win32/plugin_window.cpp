@@ -1,7 +1,7 @@
 #include "plugin/win32/plugin_window.h"
 
+#include "common/boxes.h"
 #include "common/error.h"
-#include "plugin/core/boxes.h"
 #include "plugin/core/plugin_state.h"
 #include "win32/controls.h"
 #include "win32/message_boxes.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/boxes.h"
 #include "common/error.h"
-#include "plugin/core/boxes.h"
 #include "plugin/core/plugin.h"
 #include "plugin/posix/posix_socket.h"
 #include "tests/support/files.h"
@@ -183,6 +183,6 @@ bool pumpUntil(NativeHost &host, plugin::Plugin &plugin, F &&done)
 
 // Every box shown, one a line: "error: text" or "message: text", with
 // " (non-blocking)" after the kind for boxes that do not wait.
-std::string boxTexts(const plugin::RecordingBoxes &boxes);
+std::string boxTexts(const RecordingBoxes &boxes);
 
 } // namespace veska::test
