@@ -139,16 +139,14 @@ void Tesselo::Button1Click()
 void Tesselo::nameSaveClick()
 {
     main.profileBuffer.save(profilePath(main.folders.data, nameDialog.name));
-    main.enabled = true;
-    nameDialog.shown = false;
+    leaveDialog(nameDialog.shown);
     main.status = nameDialog.name + ".opl";
     main.activateEnabled = true;
 }
 
 void Tesselo::nameCancelClick()
 {
-    main.enabled = true;
-    nameDialog.shown = false;
+    leaveDialog(nameDialog.shown);
     main.status = german() ? "Verarbeitung wurde abgebrochen" : "aborted processing";
 }
 
@@ -209,14 +207,12 @@ void Tesselo::loadClick()
         designationWrite(d.pluginsFolder, main.slots);
         showMessage(designationMessage(main.language));
     }
-    main.enabled = true;
-    d.shown = false;
+    leaveDialog(d.shown);
 }
 
 void Tesselo::loadCancelClick()
 {
-    main.enabled = true;
-    loadDialog.shown = false;
+    leaveDialog(loadDialog.shown);
 }
 
 void Tesselo::loadOffWindowClick() { fillSlotsFrom(loadDialog.selectedPath); }
@@ -244,14 +240,12 @@ void Tesselo::activationOkClick()
     showMessage(loadMessage(main.language));
     designationWrite(main.folders.plugins, main.slots);
     showMessage(designationMessage(main.language));
-    main.enabled = true;
-    activationDialog.shown = false;
+    leaveDialog(activationDialog.shown);
 }
 
 void Tesselo::activationCancelClick()
 {
-    main.enabled = true;
-    activationDialog.shown = false;
+    leaveDialog(activationDialog.shown);
 }
 
 void Tesselo::Bearbeiten1Click()

@@ -130,6 +130,12 @@ public:
 
 private:
     bool german() const { return main.language == Language::German; }
+    // A secondary window is left: the main window takes input again.
+    void leaveDialog(bool &shown)
+    {
+        main.enabled = true;
+        shown = false;
+    }
     void fillSlotsFrom(const std::filesystem::path &profile);
 };
 

@@ -90,11 +90,7 @@ void SplashWindow::paint(HDC dc)
 
 LRESULT CALLBACK SplashWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        auto *create = reinterpret_cast<CREATESTRUCTW *>(lParam);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto *self = reinterpret_cast<SplashWindow *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    auto *self = veska::win32::windowOwner<SplashWindow>(hwnd, message, lParam);
     if (self) {
         switch (message) {
         case WM_TIMER:

@@ -288,12 +288,9 @@ LRESULT TestSenderWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT CALLBACK TestSenderWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        auto *self = static_cast<TestSenderWindow *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
+    auto *self = veska::win32::windowOwner<TestSenderWindow>(hwnd, message, lParam);
+    if (self && message == WM_NCCREATE)
         self->window_ = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto *self = reinterpret_cast<TestSenderWindow *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!self || message == WM_NCDESTROY)
         return DefWindowProcW(hwnd, message, wParam, lParam);
     return self->handle(message, wParam, lParam);
